@@ -1,0 +1,56 @@
+#pragma once
+// Date-time values: a double count of days since 1899-12-30 00:00 local time. The integer
+// part is the date, the fraction the time of day; 0 stands for no time at all.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace ui {
+
+using TDateTime = double;
+
+constexpr double MSecsPerDay = 86400000.0;
+constexpr double SecsPerDay = 86400.0;
+constexpr TDateTime OneSecond = 1.0 / SecsPerDay;
+constexpr TDateTime OneMillisecond = 1.0 / MSecsPerDay;
+
+struct DateParts {
+    int Year = 1899, Month = 12, Day = 30;
+};
+struct TimeParts {
+    int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
+};
+
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond);
+
+// Both decode from the value rounded to whole milliseconds. For a negative value the time
+// of day is the absolute millisecond count modulo one day.
+DateParts DecodeDate(TDateTime value);
+TimeParts DecodeTime(TDateTime value);
+int DayOfWeek(TDateTime value);  // Sunday = 0
+
+SYSTEMTIME DateTimeToSystemTime(TDateTime value);
+TDateTime SystemTimeToDateTime(const SYSTEMTIME& st);
+
+// The local clock, millisecond resolution.
+TDateTime Now();
+TDateTime Today();
+
+// The process-wide short date format used by every date text ("dd/mm/yy" at start).
+std::string& ShortDateFormat();
+
+// Date text: the date part with the short date format; "/" is the user's date separator,
+// "d"/"dd" the day, "m"/"mm" the month, "yy" and "yyyy" the year; other characters stand
+// as they are.
+std::string DateText(TDateTime value);
+std::string FormatDate(const std::string& pattern, TDateTime value, const std::string& separator);
+std::string UserDateSeparator();
+
+// Time text: the time of day with the user's long time format; milliseconds never shown,
+// seconds truncated.
+std::string TimeText(TDateTime value);
+
+}  // namespace ui
