@@ -113,7 +113,7 @@ def parse_source(text):
         if pending:
             kind, label, body, first = pending
             runs, js = parse_inline(body.strip(), first)
-            if not runs and kind != "item":
+            if not runs:
                 raise SourceError(first, "empty paragraph")
             jumps.extend(js)
             topic.paragraphs.append(Paragraph(kind, runs, label))

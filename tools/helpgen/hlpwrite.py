@@ -56,6 +56,14 @@ FAMILY_SWISS = 3
 # Indents and spacing in the units the paragraph records use (half points).
 ITEM_INDENT = 28
 TERM_INDENT = 100
+# paragraph kind: (space before, space after, font)
+SPACING = {
+    "title": (0, 8, FONT_TITLE),
+    "heading": (20, 0, FONT_HEADING),
+    "text": (12, 0, FONT_NORMAL),
+    "item": (4, 0, FONT_NORMAL),
+    "term": (6, 0, FONT_NORMAL),
+}
 
 
 def context_hash(name):
@@ -200,19 +208,14 @@ class _Para:
 def display_record(para, hashes, cp):
     """LinkData1 and LinkData2 of one paragraph, and its character count."""
     kind = para.kind
+    before, after, base = SPACING[kind]
     bits, params = 0, b""
-    if kind == "title":
+    if before:
+        bits |= PARA_SPACE_BEFORE
+        params += comp_short(before)
+    if after:
         bits |= PARA_SPACE_AFTER
-        params += comp_short(12)
-        base = FONT_TITLE
-    elif kind == "heading":
-        bits |= PARA_SPACE_BEFORE
-        params += comp_short(12)
-        base = FONT_HEADING
-    else:
-        bits |= PARA_SPACE_BEFORE
-        params += comp_short(6)
-        base = FONT_NORMAL
+        params += comp_short(after)
     if kind in ("item", "term"):
         indent = ITEM_INDENT if kind == "item" else TERM_INDENT
         bits |= PARA_LEFT_INDENT | PARA_FIRST_INDENT | PARA_TABS
