@@ -38,8 +38,11 @@ def context_hash(name):
     return h
 
 
-def leaf_entries(data, start, parse):
-    """All leaf entries of the B+ tree whose internal file starts at start."""
+def find(data, start, key, index_key, leaf_entry):
+    """Look key up in the B+ tree of the internal file at start, going down
+    through the index pages as the help viewer does. index_key(data, pos)
+    gives (key, pos after key); leaf_entry(data, pos) gives (key, value,
+    pos after entry). Returns the value or None."""
     if u16(data, start + 9) != 0x293B:
         raise Bad("bad B+ tree magic at %#x" % start)
     page_size = u16(data, start + 9 + 4)
@@ -47,19 +50,29 @@ def leaf_entries(data, start, parse):
     levels = u16(data, start + 9 + 32)
     pages = start + 9 + 38
     for _ in range(levels - 1):
-        page = u16(data, pages + page * page_size + 4)
-    out, seen = [], set()
-    while page != 0xFFFF:
-        if page in seen:
-            raise Bad("B+ tree leaf chain loops")
-        seen.add(page)
         base = pages + page * page_size
-        pos = base + 8
+        page, pos = u16(data, base + 4), base + 6
         for _ in range(struct.unpack_from("<h", data, base + 2)[0]):
-            entry, pos = parse(data, pos)
-            out.append(entry)
-        page = u16(data, base + 6)
-    return out
+            k, pos = index_key(data, pos)
+            if k > key:
+                break
+            page, pos = u16(data, pos), pos + 2
+    base = pages + page * page_size
+    pos = base + 8
+    for _ in range(struct.unpack_from("<h", data, base + 2)[0]):
+        k, value, pos = leaf_entry(data, pos)
+        if k == key:
+            return value
+    return None
+
+
+def name_key(data, pos):
+    end = data.index(b"\0", pos)
+    return data[pos:end], end + 1
+
+
+def long_key(data, pos):
+    return struct.unpack_from("<i", data, pos)[0], pos + 4
 
 
 def cstr(data, pos):
@@ -74,11 +87,14 @@ def check(data, context_id):
         raise Bad("file size field %d, file has %d" % (u32(data, 12), len(data)))
 
     def dir_entry(d, p):
-        name, p = cstr(d, p)
-        return (name, u32(d, p)), p + 4
-    files = dict(leaf_entries(data, u32(data, 4), dir_entry))
+        name, p = name_key(d, p)
+        return name, u32(d, p), p + 4
+
+    files = {}
     for name in ("|SYSTEM", "|TOPIC", "|CONTEXT", "|FONT", "|TTLBTREE"):
-        if name not in files:
+        files[name] = find(data, u32(data, 4), name.encode(), name_key,
+                           dir_entry)
+        if files[name] is None:
             raise Bad("internal file %s missing" % name)
 
     sysf = files["|SYSTEM"] + 9
@@ -88,12 +104,11 @@ def check(data, context_id):
         raise Bad("compressed |TOPIC is not supported by this checker")
 
     want = context_hash(context_id)
-    offsets = [o for h, o in leaf_entries(
-        data, files["|CONTEXT"],
-        lambda d, p: (struct.unpack_from("<II", d, p), p + 8)) if h == want]
-    if not offsets:
+    want -= (want & 0x80000000) << 1            # signed, as stored
+    target = find(data, files["|CONTEXT"], want, long_key,
+                  lambda d, p: struct.unpack_from("<iI", d, p) + (p + 8,))
+    if target is None:
         raise Bad("%s is not in |CONTEXT" % context_id)
-    target = offsets[0]
 
     # Join the 4 KB topic blocks (12-byte header each) and walk the records.
     topic = files["|TOPIC"]
@@ -122,12 +137,14 @@ def check(data, context_id):
     if title is None:
         raise Bad("no topic header at offset %#x" % target)
 
-    titles = dict(leaf_entries(
-        data, files["|TTLBTREE"],
-        lambda d, p: ((u32(d, p), cstr(d, p + 4)[0]), cstr(d, p + 4)[1])))
-    if titles.get(target) != title:
+    def title_entry(d, p):
+        text, after = cstr(d, p + 4)
+        return u32(d, p), text, after
+    listed = find(data, files["|TTLBTREE"], target,
+                  lambda d, p: (u32(d, p), p + 4), title_entry)
+    if listed != title:
         raise Bad("|TTLBTREE title %r differs from topic title %r"
-                  % (titles.get(target), title))
+                  % (listed, title))
     return title
 
 

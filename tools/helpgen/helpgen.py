@@ -48,6 +48,7 @@ class HelpSource:
         self.contents = None
         self.contents_line = 0
         self.macros = []
+        self.caption = ""
         self.topics = []
 
 
@@ -147,7 +148,8 @@ def parse_source(text):
                     raise SourceError(topic.line, "topic has no .title")
                 topic = Topic(parts[0], number, n)
                 src.topics.append(topic)
-            elif word in ("helptitle", "copyright", "contents", "macro"):
+            elif word in ("helptitle", "copyright", "contents", "macro",
+                          "caption"):
                 if topic:
                     raise SourceError(n, ".%s belongs before the first "
                                       ".topic" % word)
@@ -157,6 +159,8 @@ def parse_source(text):
                     src.help_title = arg
                 elif word == "copyright":
                     src.copyright = arg
+                elif word == "caption":
+                    src.caption = arg
                 elif word == "contents":
                     src.contents, src.contents_line = arg, n
                 else:

@@ -100,6 +100,8 @@ def comp_long(v):
 def comp_ushort(v):
     if 0 <= v < 0x80:
         return bytes([2 * v])
+    if not 0 <= v < 0x8000:
+        raise ValueError("paragraph too long (%d characters)" % v)
     return struct.pack("<H", 2 * v + 1)
 
 
@@ -319,7 +321,21 @@ def build_topic(topics, hashes, cp):
 
 # ---- the other internal files ----------------------------------------------
 
-def build_system(help_title, copyright, contents_offset, macros, gendate, cp):
+WIN_TYPE, WIN_NAME, WIN_CAPTION = 0x0001, 0x0002, 0x0004
+
+
+def main_window(caption, cp):
+    """SECWINDOW record (90 bytes) naming the caption of window "main"."""
+    text = caption.encode(cp)
+    if len(text) > 50:
+        raise ValueError("caption longer than 50 characters")
+    return struct.pack("<H10s9s51s5h4s4s", WIN_TYPE | WIN_NAME | WIN_CAPTION,
+                       b"primary", b"main", text, 0, 0, 0, 0, 0,
+                       b"\xff\xff\xff\0", b"\xff\xff\xff\0")
+
+
+def build_system(help_title, copyright, contents_offset, macros, caption,
+                 gendate, cp):
     data = struct.pack("<HHHIH", 0x036C, 21, 1, gendate, 0)
 
     def rec(kind, payload):
@@ -331,6 +347,8 @@ def build_system(help_title, copyright, contents_offset, macros, gendate, cp):
     data += rec(3, struct.pack("<I", contents_offset))
     for m in macros:
         data += rec(4, m.encode(cp) + b"\0")
+    if caption:
+        data += rec(6, main_window(caption, cp))
     return data
 
 
@@ -426,7 +444,8 @@ def build_help(src, gendate, cp="cp1252"):
     kwbtree, kwdata, kwmap = build_keywords(topics, offsets, cp)
     files = {
         "|SYSTEM": build_system(src.help_title, src.copyright,
-                                by_id[src.contents], src.macros, gendate, cp),
+                                by_id[src.contents], src.macros, src.caption,
+                                gendate, cp),
         "|FONT": build_font(),
         "|TOPIC": topic_data,
         "|CONTEXT": build_context(topics, offsets, hashes),
