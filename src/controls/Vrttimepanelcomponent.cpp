@@ -124,11 +124,14 @@ void VRTTimePanelComponent::Construct(HWND owner, int left, int top) {
     for (HWND l : {hours_.get(), minutes_.get()}) {
         ::SendMessageA(l, WM_SETFONT, guiFont, 0);
         // The field's height follows its item height; bring it to the layout's height.
-        RECT r;
-        ::GetWindowRect(l, &r);
-        const LRESULT item = ::SendMessageA(l, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-        const int want = static_cast<int>(item) + (HoursRect.bottom - HoursRect.top) - (r.bottom - r.top);
-        if (item > 0 && want > 0) ::SendMessageA(l, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), want);
+        // Two rounds: the first learns how the field's frame adds to the item height.
+        for (int round = 0; round < 2; ++round) {
+            RECT r;
+            ::GetWindowRect(l, &r);
+            const LRESULT item = ::SendMessageA(l, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+            const int want = static_cast<int>(item) + (HoursRect.bottom - HoursRect.top) - (r.bottom - r.top);
+            if (item > 0 && want > 0 && want != item) ::SendMessageA(l, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), want);
+        }
     }
 }
 
@@ -180,6 +183,7 @@ void VRTTimePanelComponent::FillCBs() {
 void VRTTimePanelComponent::FormatTime() {
     try {
         RequireChildren();
+        if (!std::isfinite(time_)) throw ui::Exception("Invalid time value");
         const ui::TimeParts t = ui::DecodeTime(time_);
         if (!displayAs12hr_) {
             ::SendMessageA(hours_.get(), CB_SETCURSEL, t.Hour, 0);
@@ -286,6 +290,8 @@ LRESULT VRTTimePanelComponent::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_COMMAND: {
             const HWND from = reinterpret_cast<HWND>(lp);
             const UINT code = HIWORD(wp);
+            // A disabled child takes no input, even when a click is simulated on it.
+            if (from && !::IsWindowEnabled(from)) return 0;
             if (from && from == hours_.get() && code == CBN_SELCHANGE) OnCBChangeHrs(from);
             else if (from && from == minutes_.get() && code == CBN_SELCHANGE) OnCBChangeMins(from);
             else if (from && (from == am_.get() || from == pm_.get()) && code == BN_CLICKED) ampmButtonClick(from);
