@@ -10,6 +10,7 @@
 #include "Host.h"
 #include "controls/ComponentPalette.h"
 #include "controls/StatusImages.h"
+#include "controls/Vrttimepanelcomponent.h"
 #include "controls/Vrtttabcontrol_1.h"
 #include "ui/Exception.h"
 
@@ -228,6 +229,28 @@ TEST(TabControlConstruction, RegisterPutsTheClassOnThePackagePage) {
     VrTTTabControl_1::Register();
     const auto entries = controls::PaletteEntries();
     EXPECT_EQ(std::count(entries.begin(), entries.end(), controls::PaletteEntry{"VrTTTabControl_1", "VRT"}), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControlsLifetime, ObjectsOutlivingTheirWindowsStayHarmless) {
+    ui::Application().Initialize();
+    BoxRecorder boxes;
+    auto host = std::make_unique<Host>();
+    VrTTTabControl_1 tabs(host->Handle(), 0, 0, 100, 50);
+    controls::VRTTimePanelComponent panel(host->Handle());
+    panel.DisplayAs12hrs(true);
+    tabs.AddTab("a");
+    host.reset();  // the owner goes first and takes the children's windows with it
+    EXPECT_FALSE(tabs.Handle());
+    EXPECT_FALSE(panel.Handle());
+    EXPECT_FALSE(panel.HoursList());
+    EXPECT_EQ(tabs.TabCount(), 0);
+    tabs.SetStatus(0, "2");
+    panel.SetEnabled(false);
+    EXPECT_TRUE(boxes.Boxes.empty());
 }
 
 }  // namespace
