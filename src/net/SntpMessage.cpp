@@ -79,12 +79,18 @@ int LeapIndicator(const TSntpMessage& message) { return message.LiVnMode >> 6; }
 int VersionNumber(const TSntpMessage& message) { return (message.LiVnMode >> 3) & 7; }
 int Mode(const TSntpMessage& message) { return message.LiVnMode & 7; }
 
-bool ReplyRejected(const TSntpMessage& reply, bool stratumCheck) {
-    if (LeapIndicator(reply) == 3) return true;
-    if (stratumCheck && (reply.Stratum == 0 || reply.Stratum > 15)) return true;
+std::string RejectionReason(const TSntpMessage& reply, bool stratumCheck) {
+    if (LeapIndicator(reply) == 3) return "leap indicator 3: the server's clock is not synchronised";
+    if (stratumCheck && reply.Stratum == 0) return "stratum 0: the server gives no time (kiss-o'-death)";
+    if (stratumCheck && reply.Stratum > 15)
+        return "stratum " + std::to_string(reply.Stratum) + ": the server is not synchronised";
     // A server that fills in no time has not answered; decoded, zero would be a date in 2036.
-    return IsZero(reply.TransmitTimestamp) || IsZero(reply.ReceiveTimestamp);
+    if (IsZero(reply.TransmitTimestamp)) return "the transmit timestamp is zero";
+    if (IsZero(reply.ReceiveTimestamp)) return "the receive timestamp is zero";
+    return {};
 }
+
+bool ReplyRejected(const TSntpMessage& reply, bool stratumCheck) { return !RejectionReason(reply, stratumCheck).empty(); }
 
 bool AnswersRequest(const TSntpMessage& reply, const TSntpMessage& request) {
     return std::memcmp(reply.OriginateTimestamp, request.TransmitTimestamp, 8) == 0;

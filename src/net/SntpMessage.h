@@ -71,6 +71,8 @@ int Mode(const TSntpMessage& message);
 // True when a reply is not to be used: leap indicator 3; an all-zero receive or transmit
 // timestamp; and, when stratumCheck is set, stratum 0 or above 15.
 bool ReplyRejected(const TSntpMessage& reply, bool stratumCheck);
+// Why ReplyRejected holds, in words; empty when the reply is usable.
+std::string RejectionReason(const TSntpMessage& reply, bool stratumCheck);
 
 // True when the reply answers this request: its originate timestamp holds the request's
 // transmit timestamp, byte for byte.

@@ -230,6 +230,7 @@ TEST(SntpMessage, ReplyChecks) {
         if (c.zeroTransmit) WriteTimestamp(m.TransmitTimestamp, {});
         EXPECT_EQ(ReplyRejected(m, true), c.rejected) << c.what;
         EXPECT_EQ(ReplyRejected(m, false), c.rejectedWithoutStratumCheck) << c.what;
+        EXPECT_EQ(RejectionReason(m, true).empty(), !c.rejected) << c.what;
     }
 }
 
