@@ -205,9 +205,7 @@ TEST(FileSearch, PurgeListSearchesOnlyFixedAndNetworkDrivesInLetterOrder) {
     const StringList found = PurgeList(12345);
     EXPECT_EQ(asked, (std::vector<std::string>{"A:\\", "Q:\\", "R:\\", "S:\\", "T:\\"}));
     // Q: first (its files, then its visible sub-folder), then R:; nothing of S:, T: or the hidden folder.
-    ASSERT_EQ(found.size(), 3u);
-    EXPECT_EQ(Sorted({found[0], found[1]}), (StringList{"Q:\\Sub\\y.lnk", "Q:\\x.lnk"}));
-    EXPECT_EQ(found[2], "R:\\r.lnk");
+    EXPECT_EQ(found, (StringList{"Q:\\x.lnk", "Q:\\Sub\\y.lnk", "R:\\r.lnk"}));
 }
 
 TEST(FileSearch, PurgeListWithoutDrivesIsEmpty) {
