@@ -56,7 +56,12 @@ HICON AssociatedIcon(HINSTANCE instance, const std::string& file) {
     if (file.size() >= sizeof buffer) return nullptr;  // a longer name would name another file
     std::memcpy(buffer, file.data(), file.size());
     WORD index = 0;
-    return ::ExtractAssociatedIconA(instance, buffer, &index);
+    if (HICON icon = ::ExtractAssociatedIconA(instance, buffer, &index)) return icon;
+    // Some shells give a document no icon of its program here; ask for the program itself.
+    char program[MAX_PATH] = {};
+    if (reinterpret_cast<INT_PTR>(::FindExecutableA(file.c_str(), nullptr, program)) <= 32 || !program[0])
+        return nullptr;
+    return ExtractOne(program, 0, false);
 }
 
 }  // namespace
