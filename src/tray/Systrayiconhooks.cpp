@@ -116,13 +116,6 @@ LRESULT TSysTrayIcon::HookFormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (!alive.expired()) DoMinimizeToTray();
         return 1;
     }
-    if (msg == WM_SIZE && wp == SIZE_MINIMIZED && MinimizeToTray && hwnd == MainFormHandle()) {
-        // The main window carries the application's taskbar button, so its minimising is
-        // the application's: let it finish, then go to the tray.
-        const LRESULT result = ::DefSubclassProc(hwnd, msg, wp, lp);
-        DoMinimizeToTray();
-        return result;
-    }
     return ::DefSubclassProc(hwnd, msg, wp, lp);
 }
 

@@ -15,6 +15,8 @@ namespace {
 using testing::ElementsAre;
 using tray::TSysTrayIcon;
 
+// A main window that, like the toolkit's forms, minimises the application when it is asked
+// to minimise itself.
 class TestForm : public ui::TWindow {
 public:
     TestForm() {
@@ -27,6 +29,15 @@ public:
         p.Width = 270;
         p.Height = 230;
         Create(p);
+    }
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_MINIMIZE && ui::Application().MainForm == this) {
+            ui::Application().Minimize();
+            return 0;
+        }
+        return TWindow::WndProc(msg, wp, lp);
     }
 };
 
@@ -79,7 +90,7 @@ TEST_F(MinimizeToTrayTest, MinimisingTheWindowItselfGoesToTheTray) {
 
 TEST_F(MinimizeToTrayTest, AStartMinimisedWindowNeverStaysOnTheTaskbar) {
     ::ShowWindow(Form(), SW_HIDE);
-    ::ShowWindow(Form(), SW_SHOWMINIMIZED);  // the first show of a window whose state is minimised
+    ui::Application().Minimize();  // the first show of a main window whose state is minimised
     EXPECT_FALSE(Visible());
     EXPECT_TRUE(icon->IconVisible());
     icon->ShowMainForm();
