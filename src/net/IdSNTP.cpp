@@ -105,6 +105,9 @@ double TIdSNTP::GetDateTime() {
     const int port = Port;
     WaitForRequestInterval(address);
 
+    // Everything slow comes before the clock is read: the name is resolved and the socket
+    // open, so the measured span holds only the datagram's trip and the server's answer.
+    GetBinding();
     const TSntpMessage request = BuildRequest(DateTimeToNtp(ui::Now()));
     BufferSize = static_cast<int>(SntpMessageSize);
     const std::string bytes = ToBytes(request);

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# A real NTP server against our client: chrony serves this machine's own clock on
+# 127.0.0.1:123 (no control of the system clock), horalign-query.exe asks it under Wine and
+# ntpsec's ntpdig asks it too. The two offsets must agree within 2 ms, and our stratum must be
+# chrony's. Usage: chrony_query.sh <build dir>
+set -euo pipefail
+build=$(cd "${1:?usage: chrony_query.sh <build dir>}" && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
+. "$top/tests/e2e/chrony.bash"
+
+chrony_start "$build/e2e-chrony"
+trap chrony_stop EXIT
+
+# Our query, under Wine, output to a file (Wine's services must not hold a pipe of ours).
+# On a busy machine one exchange may wait for the scheduler on one leg and not the other,
+# which skews its offset by half that wait; like any NTP client, trust the exchange with the
+# least delay: ask up to five times and keep the one with the smallest delay.
+best=""
+best_delay=""
+for i in 1 2 3 4 5; do
+  out="$CHRONY_DIR/query$i.txt"
+  set +e
+  wine "$build/horalign-query.exe" 127.0.0.1 >"$out.raw" 2>&1 </dev/null
+  rc=$?
+  set -e
+  tr -d '\r' <"$out.raw" >"$out"
+  echo "--- horalign-query.exe 127.0.0.1 (exit $rc)"
+  cat "$out"
+  [ "$rc" -eq 0 ] || { echo "FAIL: horalign-query exited $rc"; exit 1; }
+  delay=$(sed -n 's/^Delay: [-+]\{0,1\}\([0-9.]*\) ms$/\1/p' "$out")
+  if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $delay < $best_delay else 1)"; then
+    best=$out
+    best_delay=$delay
+  fi
+  python3 -c "import sys; sys.exit(0 if $delay <= 2 else 1)" && break
+done
+out=$best
+echo "--- using $(basename "$out"): delay $best_delay ms"
+
+# The reference client.
+ref=$(ntpdig -j -t 2 127.0.0.1)
+echo "--- ntpdig -j 127.0.0.1"
+echo "$ref"
+
+ours_ms=$(sed -n 's/^Offset: \([-+0-9.]*\) ms$/\1/p' "$out")
+ours_stratum=$(sed -n 's/^Stratum: \([0-9]*\)$/\1/p' "$out")
+ref_s=$(printf '%s' "$ref" | python3 -c 'import json,sys; print(json.load(sys.stdin)["offset"])')
+ref_stratum=$(printf '%s' "$ref" | python3 -c 'import json,sys; print(json.load(sys.stdin)["stratum"])')
+
+for text in "Host Time: " "Host Date: " "Approx. Round trip delay " "Adjustment Time: " "Leap indicator: 0"; do
+  grep -q "^$text" "$out" || { echo "FAIL: no line starting \"$text\""; exit 1; }
+done
+[ -n "$ours_ms" ] || { echo "FAIL: no offset in our output"; exit 1; }
+[ "$ours_stratum" = "$ref_stratum" ] || { echo "FAIL: stratum $ours_stratum, chrony says $ref_stratum"; exit 1; }
+[ "$ours_stratum" = "$CHRONY_STRATUM" ] || { echo "FAIL: stratum $ours_stratum, configured $CHRONY_STRATUM"; exit 1; }
+python3 - "$ours_ms" "$ref_s" <<'EOF'
+import sys
+ours_ms, ref_ms = float(sys.argv[1]), float(sys.argv[2]) * 1000
+diff = abs(ours_ms - ref_ms)
+print(f"offset: ours {ours_ms:+.3f} ms, ntpdig {ref_ms:+.3f} ms, difference {diff:.3f} ms")
+sys.exit(0 if diff <= 2.0 else 1)
+EOF
+echo "PASS"
