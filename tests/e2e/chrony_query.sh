@@ -37,9 +37,11 @@ done
 out=$best
 echo "--- using $(basename "$out"): delay $best_delay ms"
 
-# The reference client.
-ref=$(ntpdig -j -t 2 127.0.0.1)
-echo "--- ntpdig -j 127.0.0.1"
+# The reference client, by the same rule: of five samples the one with the smallest error
+# bound ("precision" in its JSON output, which grows with the delay).
+ref=$(for _ in 1 2 3 4 5; do ntpdig -j -t 2 127.0.0.1; done |
+  python3 -c 'import json,sys; s=[json.loads(l) for l in sys.stdin if l.strip()]; print(json.dumps(min(s, key=lambda x: x["precision"])))')
+echo "--- ntpdig -j 127.0.0.1, best of five"
 echo "$ref"
 
 ours_ms=$(sed -n 's/^Offset: \([-+0-9.]*\) ms$/\1/p' "$out")
@@ -60,4 +62,52 @@ diff = abs(ours_ms - ref_ms)
 print(f"offset: ours {ours_ms:+.3f} ms, ntpdig {ref_ms:+.3f} ms, difference {diff:.3f} ms")
 sys.exit(0 if diff <= 2.0 else 1)
 EOF
+
+# Without an argument the tool asks the server chosen in the settings: row 5 of the server
+# table, made to resolve to loopback inside a private mount namespace with a hosts file of
+# our own (the machine's /etc/hosts stays as it is).
+key='HKCU\Software\Horalix\G_r'
+saved=$(wine reg query "$key" /v HostMachine 2>/dev/null </dev/null | tr -d '\r' | awk '/HostMachine/ {print $3}') || true
+restore() {
+  if [ -n "$saved" ]; then
+    wine reg add "$key" /v HostMachine /t REG_DWORD /d "$((saved))" /f >/dev/null 2>&1 </dev/null || true
+  else
+    wine reg delete "$key" /v HostMachine /f >/dev/null 2>&1 </dev/null || true
+  fi
+}
+trap 'restore; chrony_stop' EXIT
+wine reg add "$key" /v HostMachine /t REG_DWORD /d 5 /f >/dev/null 2>&1 </dev/null
+printf '127.0.0.1 localhost\n127.0.0.1 utcnist.colorado.edu\n' >"$CHRONY_DIR/hosts"
+set +e
+unshare -m sh -c 'mount --bind "$1" /etc/hosts && exec wine "$2" ' sh "$CHRONY_DIR/hosts" "$build/horalign-query.exe" \
+  >"$CHRONY_DIR/configured.raw" 2>&1 </dev/null
+rc=$?
+set -e
+tr -d '\r' <"$CHRONY_DIR/configured.raw" >"$CHRONY_DIR/configured.txt"
+echo "--- horalign-query.exe with HostMachine 5 (exit $rc)"
+cat "$CHRONY_DIR/configured.txt"
+[ "$rc" -eq 0 ] || { echo "FAIL: horalign-query without an argument exited $rc"; exit 1; }
+grep -q '^Used: University of Colorado (utcnist.colorado.edu)$' "$CHRONY_DIR/configured.txt" ||
+  { echo "FAIL: the configured server was not used"; exit 1; }
+grep -q '^Stratum: 8$' "$CHRONY_DIR/configured.txt" || { echo "FAIL: no answer from chrony"; exit 1; }
+
+# Silence: a port where nothing listens gives exit 1 and says so.
+set +e
+wine "$build/horalign-query.exe" 127.0.0.2 >"$CHRONY_DIR/silent.raw" 2>&1 </dev/null
+rc=$?
+set -e
+tr -d '\r' <"$CHRONY_DIR/silent.raw"
+[ "$rc" -ne 0 ] || { echo "FAIL: no server on 127.0.0.2, yet exit 0"; exit 1; }
+
+# A name that cannot be resolved is a network error: exit 2 with the socket error's text.
+# Inside the namespace the resolver reads only our hosts file, so nothing leaves the machine.
+printf 'hosts: files\n' >"$CHRONY_DIR/nsswitch.conf"
+set +e
+unshare -m sh -c 'mount --bind "$1" /etc/hosts && mount --bind "$2" /etc/nsswitch.conf && exec wine "$3" no-such-host.invalid' \
+  sh "$CHRONY_DIR/hosts" "$CHRONY_DIR/nsswitch.conf" "$build/horalign-query.exe" >"$CHRONY_DIR/unknown.raw" 2>&1 </dev/null
+rc=$?
+set -e
+tr -d '\r' <"$CHRONY_DIR/unknown.raw"
+[ "$rc" -eq 2 ] || { echo "FAIL: an unknown host gave exit $rc, not 2"; exit 1; }
+grep -q '^Network error: Socket Error # ' "$CHRONY_DIR/unknown.raw" || { echo "FAIL: no socket error text"; exit 1; }
 echo "PASS"
