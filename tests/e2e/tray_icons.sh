@@ -12,6 +12,7 @@ for n in 0 1 2; do
     out="$work/probe_$n.out"
     tray_launch "$out" "$build/tray_probe.exe" "$n" 120
     wait_for_line "$out" "^ready $n "
+    wait_for_line "$out" "^shell tooltip found$"
     tray_wait_icon "${icons[$n]}" "tray_icon_$n"
     x=$icon_x y=$icon_y
     for other in 0 1 2; do

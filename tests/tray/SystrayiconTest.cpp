@@ -204,6 +204,14 @@ TEST_F(TrayIconTest, RightButtonRaisesMouseDownThenPopsTheMenuUp) {
     EXPECT_THAT(log, ElementsAre("down right", "popup"));
     EXPECT_EQ(menu.Component, icon.get());
 
+    log.clear();
+    icon->LeftPopup = true;  // the left button pops it up too
+    Notify(*icon, WM_LBUTTONDOWN);
+    EXPECT_THAT(log, ElementsAre("down left", "popup"));
+    icon->LeftPopup = false;
+    Notify(*icon, WM_LBUTTONUP);
+
+    log = {"down right", "popup"};
     menu.Auto = false;  // no automatic pop-up: only the event
     Notify(*icon, WM_RBUTTONDOWN);
     EXPECT_THAT(log, ElementsAre("down right", "popup", "down right"));

@@ -1,6 +1,7 @@
 // tray_probe.exe INDEX [SECONDS]
 // Puts the program's tray icon into the notification area showing picture INDEX of the
-// three (0 idle, 1 no connection, 2 updating), prints "ready INDEX PID" and then one line for
+// three (0 idle, 1 no connection, 2 updating), prints "ready INDEX PID", whether the shell's
+// tooltip window was found ("shell tooltip found" or "none"), and then one line for
 // each event the shell's notifications raise ("click", "down left X Y", ...). A right-button
 // press, or SECONDS (default 30) passing, removes the icon and ends the program ("gone").
 #include <windows.h>
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         icon.SetHint("Horalign");
         icon.SetIconVisible(true);
         Say("ready " + std::to_string(icon.IconIndex()) + " " + std::to_string(::GetCurrentProcessId()));
+        Say(std::string("shell tooltip ") + (tray::TSysTrayIcon::GetTooltipHandle() ? "found" : "none"));
 
         const DWORD end = ::GetTickCount() + seconds * 1000;
         while (!quit && ::GetTickCount() < end) {
