@@ -112,3 +112,40 @@ tray_wait_no_icon() {  # ico-file name-for-screenshot [seconds]
     done
     fail "icon $(basename "$1") still in the notification area (see $last_shot)"
 }
+
+# The window inspector, run inside the virtual desktop (windows of another desktop are not
+# enumerated). Prints its lines without carriage returns.
+inspect() {  # inspector arguments
+    wine explorer "/desktop=$desktop,1024x768" "$build/inspector.exe" "$@" 2>/dev/null </dev/null | tr -d '\r' || true
+}
+
+# The inspector's line for the main window (class THoralix), or nothing.
+main_window_line() {
+    inspect --all | grep -E '^WINDOW .* class="THoralix" ' | head -1
+}
+
+field() {  # line name -> value of name=value
+    sed -n "s/.* $2=\\([^ ]*\\).*/\\1/p" <<<"$1"
+}
+
+# Number of visible task buttons on the taskbar (the start button at the left edge is not
+# one of them).
+task_buttons() {
+    local tray
+    tray=$(inspect "" | grep -E '^WINDOW .* class="Shell_TrayWnd" ' | head -1)
+    [ -n "$tray" ] || { echo 0; return; }
+    inspect "" | awk -v p="parent=$(field "$tray" hwnd)" '
+        $0 ~ /^WINDOW / && index($0, " " p " ") && /class="Button"/ && / visible=1 / {
+            split($0, a, " rect="); split(a[2], r, ","); if (r[1] + 0 > 0) n++ }
+        END { print n + 0 }'
+}
+
+wait_until() {  # seconds description command...
+    local limit=$1 what=$2 i
+    shift 2
+    for ((i = 0; i < limit * 2; i++)); do
+        "$@" && return 0
+        sleep 0.5
+    done
+    fail "$what"
+}
