@@ -94,6 +94,7 @@ public:
 
     int Probes = 0;
     int Timers = 0;
+    std::function<void()> OnTimer;  // runs at each counted timer message
 
     // Throws away whatever is still queued for this thread, without counting it.
     static void Drain() {
@@ -111,6 +112,7 @@ private:
         }
         if (self && msg == WM_TIMER) {
             ++self->Timers;
+            if (self->OnTimer) self->OnTimer();
             return 0;
         }
         return ::DefWindowProcA(hwnd, msg, wp, lp);
