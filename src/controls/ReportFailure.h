@@ -1,0 +1,21 @@
+#pragma once
+// The controls' failure display: the exception's message with the operation's suffix in the
+// application's error box.
+#include <exception>
+#include <string>
+
+#include "ui/ErrorBox.h"
+#include "ui/Exception.h"
+
+namespace controls {
+
+inline std::string ExceptionMessage(const std::exception& e) {
+    if (const auto* own = dynamic_cast<const ui::Exception*>(&e)) return own->Message;
+    return e.what();
+}
+
+inline void ReportFailure(const std::exception& e, const std::string& suffix) {
+    ui::ShowErrorBox(ExceptionMessage(e), suffix);
+}
+
+}  // namespace controls
