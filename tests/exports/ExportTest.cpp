@@ -93,6 +93,12 @@ TEST_F(Horalign, ExportsTheLibraryAndTheReusableClasses) {
         "6VRTAPI4TestEPKcRK", "6VRTAPI4TestEPKci", "6VRTAPI4TestENSt7",
         "14SaveFormDetail", "14LoadFormDetail",
         "25IsFormSizeSavedToRegistry", "28IsFormPostionSavedToRegistry",
+        "6VRTAPI12ReadRegistry", "6VRTAPI13WriteRegistry", "6VRTAPI22DeleteRegistryKeyValue",
+        "6VRTAPI17DeleteRegistryKey", "6VRTAPI18ReadRegistryBINARY", "6VRTAPI19WriteRegistryBINARY",
+        "6VRTAPI16GetSpecialFolder", "6VRTAPI18CreateShortcutLink", "6VRTAPI18ResolveDeskTopIcon",
+        "6VRTAPI18IcoPurgteResolveIt", "6VRTAPI22GenerateUniqueFileName",
+        "4tray12TSysTrayIcon", "4tray12TSimpleTimer",
+        "8controls21VRTTimePanelComponent", "8controls16VrTTTabControl_1",
     };
     auto contains = [](const std::string& name, const std::string& fragment) {
         return name.find(fragment) != std::string::npos;
@@ -120,6 +126,34 @@ TEST_F(Horalign, CallsAnExportedRoutine) {
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count(ExeBeside("horalign.exe")), 4);
     EXPECT_EQ(count(ExeBeside("no-such-file.exe")), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Horalign, RegistryRoundTripThroughTheExportTable) {
+    ASSERT_NE(module_, nullptr);
+    using Write = bool (*)(HKEY&, const std::string&, const std::string&, const int&, DWORD);
+    using Read = bool (*)(HKEY&, const std::string&, const std::string&, int&, DWORD);
+    using DeleteKey = bool (*)(HKEY, const std::string&, DWORD);
+    auto write = reinterpret_cast<Write>(::GetProcAddress(
+        module_, "_ZN6VRTAPI13WriteRegistryERP6HKEY__RKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESA_RKim"));
+    auto read = reinterpret_cast<Read>(::GetProcAddress(
+        module_, "_ZN6VRTAPI12ReadRegistryERP6HKEY__RKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESA_Rim"));
+    auto deleteKey = reinterpret_cast<DeleteKey>(::GetProcAddress(
+        module_, "_ZN6VRTAPI17DeleteRegistryKeyEP6HKEY__RKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEm"));
+    ASSERT_TRUE(write && read && deleteKey);
+    HKEY root = HKEY_CURRENT_USER;
+    const std::string key = "\\Software\\HoralignExportTest";
+    EXPECT_TRUE(write(root, key, "Answer", 42, KEY_WRITE));
+    int value = 0;
+    EXPECT_TRUE(read(root, key, "Answer", value, KEY_READ));
+    EXPECT_EQ(value, 42);
+    EXPECT_TRUE(deleteKey(root, key, KEY_READ | KEY_WRITE | DELETE));
+    value = 7;
+    EXPECT_FALSE(read(root, key, "Answer", value, KEY_READ));
+    EXPECT_EQ(value, 7);
 }
 
 }  // namespace
