@@ -1,6 +1,7 @@
 #include "vrtapi/FormPlacement.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "vrtapi/LibraryError.h"
@@ -121,7 +122,8 @@ void LoadFormDetail(HKEY& root, const std::string& key, HWND form, BYTE mode) {
 
 namespace {
 
-bool Stored(HKEY& root, const std::string& key, HWND form, std::initializer_list<const char*> suffixes) {
+bool Stored(HKEY& root, const std::string& key, HWND form, std::initializer_list<const char*> suffixes,
+            const char* failureSuffix) {
     try {
         if (!IsWindowHandle(form)) return false;
         const std::string name = VRTAPI::detail::FormObjectName(form);
@@ -131,7 +133,7 @@ bool Stored(HKEY& root, const std::string& key, HWND form, std::initializer_list
         }
         return true;
     } catch (const std::exception& e) {
-        VRTAPI::detail::ReportFailure(e, " Error: - (ReadRegistry) vrt");
+        VRTAPI::detail::ReportFailure(e, failureSuffix);
     }
     return false;
 }
@@ -139,11 +141,11 @@ bool Stored(HKEY& root, const std::string& key, HWND form, std::initializer_list
 }  // namespace
 
 bool IsFormSizeSavedToRegistry(HKEY& root, const std::string& key, HWND form, DWORD) {
-    return Stored(root, key, form, {"1"});
+    return Stored(root, key, form, {"1"}, " Error: (IsFormSizeSavedToRegistry) - vrt");
 }
 
 bool IsFormPostionSavedToRegistry(HKEY& root, const std::string& key, HWND form, DWORD) {
-    return Stored(root, key, form, {"3", "4"});
+    return Stored(root, key, form, {"3", "4"}, " Error: (IsFormPostionSavedToRegistry) - vrt");
 }
 
 void SaveFormDetail(HKEY& root, const std::string& key, const ui::TWindow& form, BYTE mode) {
