@@ -25,7 +25,8 @@ void TApplication::Initialize(HINSTANCE instance) {
 HWND TApplication::Handle() {
     if (!handle_) {
         if (!instance_) Initialize();
-        WNDCLASSEXA wc{sizeof wc};
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
         wc.lpfnWndProc = &TApplication::AppWndProc;
         wc.hInstance = instance_;
         wc.lpszClassName = "HoralignApplication";

@@ -3,11 +3,36 @@
 #include <exception>
 
 #include "ui/Application.h"
+#include "ui/Screen.h"
 
 namespace ui {
 namespace {
 
 const char* const kSelfProp = "Horalign.TWindow";
+const char* const kReflectProp = "Horalign.ReflectTo";
+
+// The child window a notification to its parent comes from, if the message is one.
+HWND NotificationSource(UINT msg, WPARAM, LPARAM lp) {
+    switch (msg) {
+        case WM_COMMAND:
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORSCROLLBAR:
+            return reinterpret_cast<HWND>(lp);
+        case WM_NOTIFY:
+            return lp ? reinterpret_cast<const NMHDR*>(lp)->hwndFrom : nullptr;
+        case WM_DRAWITEM: {
+            const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+            return di && di->CtlType != ODT_MENU ? di->hwndItem : nullptr;
+        }
+        default:
+            return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -31,13 +56,30 @@ void TWindow::DestroyHandle() {
 
 bool TWindow::PreTranslate(MSG&) { return false; }
 
+bool TWindow::Reflected(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+void TWindow::SetColor(COLORREF color) {
+    color_ = color;
+    brush_.reset(color == CLR_DEFAULT ? nullptr : ::CreateSolidBrush(color));
+    if (hwnd_) ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void TWindow::SetReflectTarget(HWND from, TWindow* target) {
+    if (target)
+        ::SetPropA(from, kReflectProp, target);
+    else
+        ::RemovePropA(from, kReflectProp);
+}
+
 HWND TWindow::Create(const CreateParams& p) {
     HINSTANCE inst = Application().Instance();
-    WNDCLASSEXA existing{sizeof existing};
+    WNDCLASSEXA existing{};
+    existing.cbSize = sizeof existing;
     const bool known = ::GetClassInfoExA(inst, p.ClassName, &existing) || ::GetClassInfoExA(nullptr, p.ClassName, &existing);
     const bool own = !known || existing.lpfnWndProc == &TWindow::StaticWndProc;
     if (!known) {
-        WNDCLASSEXA wc{sizeof wc};
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
         wc.style = p.ClassStyle;
         wc.lpfnWndProc = &TWindow::StaticWndProc;
         wc.hInstance = inst;
@@ -70,11 +112,48 @@ LRESULT TWindow::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
     return ::DefWindowProcA(hwnd_, msg, wp, lp);
 }
 
+bool TWindow::Preprocess(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (HWND from = NotificationSource(msg, wp, lp); from && from != hwnd_) {
+        TWindow* target = FromHandle(from);
+        if (!target) target = static_cast<TWindow*>(::GetPropA(from, kReflectProp));
+        if (target && target != this && target->Reflected(msg, wp, lp, result)) return true;
+    }
+    switch (msg) {
+        case WM_SETCURSOR:
+            if (LOWORD(lp) == HTCLIENT && Screen().Cursor() != TCursor::crDefault) {
+                ::SetCursor(Screen().CursorHandle(Screen().Cursor()));
+                result = TRUE;
+                return true;
+            }
+            break;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            if (brush_) {
+                ::SetBkColor(reinterpret_cast<HDC>(wp), color_);
+                result = reinterpret_cast<LRESULT>(brush_.get());
+                return true;
+            }
+            break;
+        case WM_ERASEBKGND:
+            if (brush_ && !original_) {
+                RECT rc;
+                ::GetClientRect(hwnd_, &rc);
+                ::FillRect(reinterpret_cast<HDC>(wp), &rc, brush_.get());
+                result = 1;
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
 LRESULT TWindow::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     HWND hwnd = hwnd_;
     LRESULT result = 0;
     try {
-        result = WndProc(msg, wp, lp);
+        if (!Preprocess(msg, wp, lp, result)) result = WndProc(msg, wp, lp);
     } catch (const std::exception& e) {
         Application().ShowException(e);
     } catch (...) {

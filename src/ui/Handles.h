@@ -1,0 +1,57 @@
+#pragma once
+// RAII owners for the GDI and user handles the toolkit creates: one owner per handle, moved
+// never copied, released with the right function when the owner goes.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <utility>
+
+namespace ui {
+
+template <class H, class Release>
+class Owned {
+public:
+    Owned() = default;
+    explicit Owned(H h) : h_(h) {}
+    ~Owned() { reset(); }
+    Owned(Owned&& other) noexcept : h_(std::exchange(other.h_, H{})) {}
+    Owned& operator=(Owned&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.h_, H{}));
+        return *this;
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+
+    H get() const { return h_; }
+    explicit operator bool() const { return h_ != H{}; }
+    void reset(H h = H{}) {
+        if (h_ != H{} && h_ != h) Release{}(h_);
+        h_ = h;
+    }
+    H release() { return std::exchange(h_, H{}); }
+
+private:
+    H h_{};
+};
+
+struct DeleteGdiObject {
+    void operator()(HGDIOBJ h) const { ::DeleteObject(h); }
+};
+struct DestroyMenuHandle {
+    void operator()(HMENU h) const { ::DestroyMenu(h); }
+};
+struct DestroyImageList {
+    void operator()(HIMAGELIST h) const { ::ImageList_Destroy(h); }
+};
+struct DestroyIconHandle {
+    void operator()(HICON h) const { ::DestroyIcon(h); }
+};
+
+using OwnedFont = Owned<HFONT, DeleteGdiObject>;
+using OwnedBitmap = Owned<HBITMAP, DeleteGdiObject>;
+using OwnedBrush = Owned<HBRUSH, DeleteGdiObject>;
+using OwnedMenu = Owned<HMENU, DestroyMenuHandle>;
+using OwnedImageList = Owned<HIMAGELIST, DestroyImageList>;
+using OwnedIcon = Owned<HICON, DestroyIconHandle>;
+
+}  // namespace ui
