@@ -407,16 +407,16 @@ TEST(TrayIconHelpers, BitmapToIconMakesTheMaskColourTransparent) {
     ::DeleteObject(magenta);
     ::DeleteObject(blue);
 
-    tray::TIconHandle made;
+    ui::OwnedIcon made;
     EXPECT_TRUE(TSysTrayIcon::BitmapToIcon(bmp, made, RGB(255, 0, 255)));
-    ASSERT_NE(made.Get(), nullptr);
-    EXPECT_EQ(traytest::CentreColour(made.Get()), RGB(0, 0, 255));
+    ASSERT_NE(made.get(), nullptr);
+    EXPECT_EQ(traytest::CentreColour(made.get()), RGB(0, 0, 255));
 
     // The corner shows the background it is drawn on.
     HBITMAP canvas = ::CreateCompatibleBitmap(screen, 16, 16);
     old = ::SelectObject(dc, canvas);
     ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    ::DrawIconEx(dc, 0, 0, made.Get(), 16, 16, 0, nullptr, DI_NORMAL);
+    ::DrawIconEx(dc, 0, 0, made.get(), 16, 16, 0, nullptr, DI_NORMAL);
     EXPECT_EQ(::GetPixel(dc, 0, 0), RGB(255, 255, 255));
     ::SelectObject(dc, old);
     ::DeleteObject(canvas);
