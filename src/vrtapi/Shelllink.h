@@ -8,8 +8,6 @@
 
 #include "vrtapi/Export.h"
 
-namespace VRTAPI {
-
 // The file-system path of a special folder (a CSIDL number, e.g. CSIDL_STARTUP), or empty
 // text when the folder is unknown or has no file-system path. Shows nothing then.
 HORALIGN_API std::string GetSpecialFolder(HWND owner, int folder);
@@ -20,9 +18,6 @@ HORALIGN_API std::string GetSpecialFolder(HWND owner, int folder);
 HORALIGN_API bool CreateShortcutLink(const std::string& linkFile, const std::string& target,
                                      const std::string& description, const std::string& arguments,
                                      const std::string& iconFile, int iconIndex, const std::string& workingDirectory);
-
-// The failure text for a result code of the shortcut save; empty for S_OK.
-std::string ShortcutLinkFailureText(HRESULT result);
 
 // Reads every property of a shortcut. False after a reported failure, and when the target
 // has no file-system path (the "Unable to Resolve Desktop Icon." notice). `owner` is unused.
@@ -40,4 +35,9 @@ HORALIGN_API bool IcoPurgteResolveIt(HWND owner, const char* linkFile, std::stri
 // name. Empty text when the platform refuses. The second argument is unused.
 HORALIGN_API std::string GenerateUniqueFileName(const std::string& directory, const std::string& unused = {});
 
-}  // namespace VRTAPI
+namespace VRTAPI::detail {
+
+// The failure text for a result code of the shortcut save; empty for S_OK.
+std::string ShortcutLinkFailureText(HRESULT result);
+
+}  // namespace VRTAPI::detail

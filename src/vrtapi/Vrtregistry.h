@@ -55,11 +55,14 @@ inline constexpr size_t BinaryTextBlockSize = 260;
 // text value (returned unexpanded), up to its first zero byte.
 HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, TDateTimeValue& value,
                                DWORD access);
-HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, bool& value, DWORD access);
+HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, bool& value,
+                               DWORD access);
 HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, double& value,
                                DWORD access);
-HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, int& value, DWORD access);
-HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, long& value, DWORD access);
+HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, int& value,
+                               DWORD access);
+HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, long& value,
+                               DWORD access);
 HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, TColor& value,
                                DWORD access);
 HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, std::string& value,
@@ -75,7 +78,8 @@ HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, TStrings& na
 // Writes. Date-time and double: an 8-byte block. Boolean: the integer 1 or 0. Integer,
 // long, colour: a 32-bit integer. Text: a text value with its terminating zero.
 HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name,
-                                const TDateTimeValue& value, DWORD access);
+                                const TDateTimeValue& value,
+                                DWORD access);
 HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const bool& value,
                                 DWORD access);
 HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const double& value,
@@ -86,7 +90,8 @@ HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::
                                 DWORD access);
 HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const TColor& value,
                                 DWORD access);
-HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const std::string& value,
+HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name,
+                                const std::string& value,
                                 DWORD access);
 // A string literal is text, not a boolean (a pointer would otherwise pick the boolean
 // member); a null pointer writes empty text.
@@ -110,7 +115,8 @@ HORALIGN_API bool DeleteRegistryKey(HKEY root, const std::string& path, DWORD ac
 // "Invalid data type for 'Name'". The integer read copies only the stored bytes into the
 // variable, from its lowest byte up, and leaves the rest. The text read stops at the first
 // zero byte or the end of the data.
-HORALIGN_API bool ReadRegistryBINARY(HKEY& root, const std::string& path, const std::string& name, std::uint32_t& value,
+HORALIGN_API bool ReadRegistryBINARY(HKEY& root, const std::string& path, const std::string& name,
+                                     std::uint32_t& value,
                                      DWORD access);
 HORALIGN_API bool ReadRegistryBINARY(HKEY& root, const std::string& path, const std::string& name, std::string& value,
                                      DWORD access);
@@ -119,6 +125,7 @@ HORALIGN_API bool ReadRegistryBINARY(HKEY& root, const std::string& path, const 
 // characters or more does not fit: it is refused with "Failed to set data for 'Name'"
 // before the key is opened, and nothing is written.
 HORALIGN_API bool WriteRegistryBINARY(HKEY& root, const std::string& path, const std::string& name,
-                                      const std::string& value, DWORD access);
+                                      const std::string& value,
+                                      DWORD access);
 
 }  // namespace VRTAPI
