@@ -1,6 +1,11 @@
 #include "vrtapi/FormPlacement.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 #include <initializer_list>
 #include <vector>
 
@@ -9,13 +14,25 @@
 
 namespace VRTAPI::detail {
 
+std::string ObjectNameOf(std::string typeName) {
+    typeName = typeName.substr(0, typeName.find('<'));
+    if (const auto colons = typeName.rfind("::"); colons != std::string::npos) typeName.erase(0, colons + 2);
+    if (typeName.size() > 1 && typeName[0] == 'T' && typeName[1] >= 'A' && typeName[1] <= 'Z') typeName.erase(0, 1);
+    return typeName;
+}
+
 std::string FormObjectName(HWND form) {
     if (!form || !::IsWindow(form)) return {};
+    if (const ui::TWindow* self = ui::TWindow::FromHandle(form)) {
+        const char* mangled = typeid(*self).name();
+        int status = -1;
+        std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                      std::free);
+        return ObjectNameOf(status == 0 && plain ? plain.get() : mangled);
+    }
     char name[256] = {};
     const int length = ::GetClassNameA(form, name, sizeof name);
-    if (length <= 0) return {};
-    if (length > 1 && name[0] == 'T') return std::string(name + 1, length - 1);
-    return std::string(name, length);
+    return length > 0 ? ObjectNameOf(std::string(name, length)) : std::string();
 }
 
 }  // namespace VRTAPI::detail

@@ -13,12 +13,13 @@ namespace {
 
 using regtest::RegistryTest;
 
-// Its class is "TPlacementForm", so its values are named "PlacementForm1" and so on.
+// Its type is TPlacementForm, so its values are named "PlacementForm1" and so on (its
+// window class name is another).
 class TPlacementForm : public ui::TWindow {
 public:
     TPlacementForm() {
         ui::CreateParams p;
-        p.ClassName = "TPlacementForm";
+        p.ClassName = "HoralignPlacementTestWindow";
         p.Text = "Placement";
         p.Style = WS_OVERLAPPEDWINDOW;
         p.X = 100, p.Y = 100, p.Width = 640, p.Height = 480;
@@ -204,6 +205,34 @@ TEST_F(Placement, ProbesAnswerByTheValuesEachModeStores) {
         EXPECT_EQ(IsFormPostionSavedToRegistry(Root, Path, form), c.position);
     }
     EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(Placement, ValuesAreNamedAfterTheWindowsObjectName) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TRawPanel";
+    ::RegisterClassExA(&wc);
+    HWND raw = ::CreateWindowExA(0, "TRawPanel", "", WS_CHILD, 0, 0, 10, 10, form.Handle(), nullptr,
+                                 wc.hInstance, nullptr);
+    HWND label = ::CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 10, 10, form.Handle(), nullptr,
+                                   wc.hInstance, nullptr);
+    struct Case {
+        HWND window;
+        const char* name;
+    } cases[] = {{form.Handle(), "PlacementForm"}, {raw, "RawPanel"}, {label, "Static"}, {nullptr, ""}};
+    for (const Case& c : cases) EXPECT_EQ(VRTAPI::detail::FormObjectName(c.window), c.name);
+    ::DestroyWindow(raw);
+    ::DestroyWindow(label);
+
+    struct Type {
+        const char* type;
+        const char* name;
+    } types[] = {{"app::THoralix", "Horalix"}, {"settings::TOptionsForm", "OptionsForm"},
+                 {"(anonymous namespace)::TAboutHX", "AboutHX"}, {"ui::TForm", "Form"},
+                 {"Holder<TThing>", "Holder"}, {"T", "T"}, {"Timer", "Timer"}, {"", ""}};
+    for (const Type& t : types) EXPECT_EQ(VRTAPI::detail::ObjectNameOf(t.type), t.name) << t.type;
 }
 
 TEST_F(Placement, NoWindowMeansNothingStoredOrChanged) {
