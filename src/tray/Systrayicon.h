@@ -17,6 +17,7 @@
 #include <string>
 
 #include "tray/Simpletimer.h"
+#include "vrtapi/Export.h"
 
 namespace tray {
 
@@ -86,7 +87,7 @@ static_assert(NotifyDataSize == NOTIFYICONDATAA_V2_SIZE);
 static_assert(sizeof(void*) != 8 || NotifyDataSize == 504, "64-bit NOTIFYICONDATAA with balloon members");
 static_assert(sizeof(void*) != 4 || NotifyDataSize == 488, "32-bit NOTIFYICONDATAA with balloon members");
 
-class TSysTrayIcon {
+class HORALIGN_API TSysTrayIcon {
 public:
     // `owner` is the window that owns the icon (the main window), or null.
     explicit TSysTrayIcon(HWND owner = nullptr);

@@ -8,3 +8,4 @@
 #include "vrtapi/IconUtils.h"
 #include "vrtapi/OsDetect.h"
 #include "vrtapi/Shelllink.h"
+#include "vrtapi/Vrtregistry.h"
