@@ -149,6 +149,9 @@ TEST_F(About, WindowControlsAndTexts) {
     EXPECT_FALSE(memo.Style & ES_READONLY);
     const auto lines = SplitLines(WindowText(memo.Hwnd));
     EXPECT_EQ(lines, app::AboutLines());
+    // No line is wrapped: the control counts one line per entry plus the empty one after
+    // the last line break.
+    EXPECT_EQ(SendMessageA(memo.Hwnd, EM_GETLINECOUNT, 0, 0), LRESULT(lines.size() + 1));
     ASSERT_EQ(lines.size(), 17u);
     EXPECT_EQ(lines[0], std::string(19, ' ') + "Horalign 2.0 Ltd. Edition");
     for (size_t i : {1, 2}) {
