@@ -1,41 +1,30 @@
-// Program entry.
+// Program entry: the application object, the main window, the message loop, and the
+// display of a failure that escapes them.
 #include <windows.h>
 
+#include <exception>
+
+#include "app/Timesyncunit.h"
 #include "ui/Application.h"
-#include "ui/Window.h"
-
-namespace {
-
-class TBootWindow : public ui::TWindow {
-public:
-    void Show() {
-        ui::CreateParams p;
-        p.ClassName = "THoralix";
-        p.Text = ui::Application().Title;
-        p.Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-        p.Width = 270;
-        p.Height = 230;
-        Create(p);
-        ::ShowWindow(Handle(), SW_SHOW);
-    }
-
-protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
-        if (msg == WM_DESTROY) ::PostQuitMessage(0);
-        return TWindow::WndProc(msg, wp, lp);
-    }
-};
-
-}  // namespace
+#include "ui/ErrorBox.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ui::TApplication& app = ui::Application();
-    app.Initialize(instance);
-    app.Title = "Horalign";
-    app.HelpFile = "Help\\HORALIGN.HLP";
-    TBootWindow main;
-    app.MainForm = &main;
-    main.Show();
-    app.Run();
+    try {
+        app.Initialize(instance);
+        app.Title = "Horalign";
+        app.HelpFile = "Help\\HORALIGN.HLP";
+        app::THoralix horalix;
+        app.MainForm = &horalix;
+        if (app.ShowMainForm) horalix.ShowAsMainForm();
+        app.Run();
+        app.MainForm = nullptr;
+    } catch (const std::exception& e) {
+        app.MainForm = nullptr;
+        app.ShowException(e);  // the program's exceptions show their message, others nothing
+    } catch (...) {
+        app.MainForm = nullptr;
+        ui::ShowErrorBox("");
+    }
     return 0;
 }

@@ -10,6 +10,25 @@
 
 namespace ui {
 
+std::vector<std::string> SplitCommandLine(const char* commandLine) {
+    std::vector<std::string> args;
+    const char* p = commandLine ? commandLine : "";
+    for (;;) {
+        while (*p == ' ' || *p == '\t') ++p;
+        if (!*p) break;
+        std::string arg;
+        bool quoted = false;
+        for (; *p && (quoted || (*p != ' ' && *p != '\t')); ++p) {
+            if (*p == '"')
+                quoted = !quoted;
+            else
+                arg += *p;
+        }
+        args.push_back(arg);
+    }
+    return args;
+}
+
 TApplication& Application() {
     static TApplication app;
     return app;
@@ -47,6 +66,12 @@ std::string TApplication::ExeFolder() const {
     std::string path = ExeName();
     const auto slash = path.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::vector<std::string> TApplication::Params() const {
+    std::vector<std::string> args = SplitCommandLine(::GetCommandLineA());
+    if (!args.empty()) args.erase(args.begin());
+    return args;
 }
 
 bool TApplication::Dispatch(MSG& msg) {

@@ -8,8 +8,13 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace ui {
+
+// Splits a command line into the program path and its arguments: blanks separate them,
+// double quotes group blanks into an argument and are dropped.
+std::vector<std::string> SplitCommandLine(const char* commandLine);
 
 class TWindow;
 
@@ -32,6 +37,8 @@ public:
     std::string HelpFile;
     std::string ExeName() const;  // full path of the running executable
     std::string ExeFolder() const;  // its folder, ending in a backslash
+    // The command-line arguments after the program path.
+    std::vector<std::string> Params() const;
 
     // The main window: the first form registered; closing it ends the message loop.
     TWindow* MainForm = nullptr;

@@ -17,6 +17,7 @@ namespace ui {
 
 struct TMenuItem {
     std::string Caption;
+    std::string Hint;
     TShortCut ShortCut = scNone;
     int ImageIndex = -1;
     bool Visible = true;

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "ui/Action.h"
 #include "ui/Application.h"
@@ -184,6 +185,23 @@ TEST_F(CommandDispatch, ToolBarButtonsRunCommandsAndShowHintsWhileEnabled) {
         SendMessageA(form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
         EXPECT_EQ(std::string(text), b == &viaAction ? "Help On Horalign" : "Okay");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, SplitsLikeTheRuntime) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"horalign.exe", {"horalign.exe"}},
+        {"\"C:\\Program Files\\horalign.exe\" /VELQOR", {"C:\\Program Files\\horalign.exe", "/VELQOR"}},
+        {"h.exe  a\t\"b c\"  \"\"", {"h.exe", "a", "b c", ""}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::SplitCommandLine(c.line), c.args) << c.line;
 }
 
 }  // namespace

@@ -1,0 +1,325 @@
+#include "app/Timesyncunit.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "resource.h"
+#include "settings/Settings.h"
+#include "ui/ErrorBox.h"
+#include "ui/Exception.h"
+#include "vrtapi/Vrtregistry.h"
+
+namespace app {
+namespace {
+
+// The window definition: every place in pixels, within the client area or the parent panel.
+struct Layout {
+    int ClientWidth, ClientHeight;
+    ui::TBounds TopBand, MenuBar, LogoPanel, Logo;
+    int MenuButtonWidth, MenuButtonHeight;
+    ui::TBounds ToolBar1;
+    int ToolButtonWidth, ToolButtonHeight, SeparatorWidth;
+    ui::TBounds Panel1;
+    int LabelLeft, ActualDateTop, ActualTimeTop, HostDateTop, HostTimeTop, RoundTripDelayTop, AdjustmentTimeTop;
+    ui::TBounds Animate1, StatusBar1;
+    int StatusPanel0Width, StatusPanel1Width;
+};
+
+constexpr Layout kLayout{
+    .ClientWidth = 264,
+    .ClientHeight = 196,
+    .TopBand = {0, 0, 264, 27},
+    .MenuBar = {0, 2, 182, 23},
+    .LogoPanel = {182, 0, 82, 27},
+    .Logo = {1, 1, 79, 24},
+    .MenuButtonWidth = 49,
+    .MenuButtonHeight = 21,
+    .ToolBar1 = {0, 27, 264, 25},
+    .ToolButtonWidth = 23,
+    .ToolButtonHeight = 22,
+    .SeparatorWidth = 10,
+    .Panel1 = {0, 52, 264, 125},
+    .LabelLeft = 10,
+    .ActualDateTop = 7,
+    .ActualTimeTop = 23,
+    .HostDateTop = 48,
+    .HostTimeTop = 64,
+    .RoundTripDelayTop = 87,
+    .AdjustmentTimeTop = 103,
+    .Animate1 = {178, 11, 75, 100},
+    .StatusBar1 = {0, 177, 264, 19},
+    .StatusPanel0Width = 226,
+    .StatusPanel1Width = 30,
+};
+
+constexpr COLORREF kMaskColor = RGB(255, 0, 255);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The settings reads: current user's hive, the program's key, read-only; a missing key or
+// value leaves the preset default.
+template <class T>
+T ReadSetting(const char* name, T value) {
+    HKEY root = HKEY_CURRENT_USER;
+    VRTAPI::ReadRegistry(root, settings::Key, name, value, KEY_READ);
+    return value;
+}
+
+ui::TFormDef FormDefinition() {
+    return {.Caption = "Horalign",
+            .Width = kLayout.ClientWidth,
+            .Height = kLayout.ClientHeight,
+            .BorderStyle = ui::TBorderStyle::bsSingle,
+            .Position = ui::TPosition::poDesktopCenter,
+            .IconId = IDI_MAINICON};
+}
+
+}  // namespace
+
+THoralix::THoralix(std::vector<std::string> params, StepProbe probe)
+    : ui::TForm(FormDefinition()), params_(std::move(params)), probe_(std::move(probe)) {
+    DefineCommands();
+    BuildParts();
+    HostDateTime = 0.0;
+    ServerDisplayName.clear();
+    try {
+        HostTime.SetText("");
+        RoundTripDelay.SetText("");
+        AdjustmentTime.SetText("");
+        HostDate.SetText("");
+        Probe("Constructor");
+        Timer1.SetEnabled(true);
+        ui::ShortDateFormat() = "dd/mm/yy";
+        Animate1.Open("MYAVI");
+        Animate1.Play();
+        if (ReadSetting(settings::StartMinimizedValue, settings::DefaultStartMinimized))
+            SetWindowState(ui::TWindowState::wsMinimized);
+    } catch (const ui::Exception& e) {
+        ui::ShowErrorBox(e.Message, ConstructorSuffix);
+    }
+    OnClose = [this] { FormClose(); };
+    FormCreate();
+}
+
+THoralix::~THoralix() { Timer1.SetEnabled(false); }
+
+void THoralix::Probe(const std::string& step) const {
+    if (probe_) probe_(step);
+}
+
+void THoralix::DefineCommands() {
+    struct Definition {
+        ui::TAction& action;
+        const char* caption;
+        const char* hint;
+        int image;
+        ui::TShortCut shortCut;
+        void (THoralix::*handler)();
+    };
+    const Definition definitions[] = {
+        {ActionGetTime, "&Get Atomic Time", "Get Atomic Time", 0, ui::ShortCut(VK_F1),
+         &THoralix::ActionGetTimeExecute},
+        {ActionSynchronize, "&Synchronize", "Update your PC Time and Date", 1, ui::ShortCut(VK_F2),
+         &THoralix::ActionSynchronizeExecute},
+        {ActionShowSettings, "S&how Settings", "Show Settings", 4, ui::ShortCut('S', ui::scCtrl),
+         &THoralix::ActionShowSettingsExecute},
+        {ActionHelp, "&Help Contents", "Help On Horalign", -1, ui::ShortCut(VK_F3), &THoralix::ActionHelpExecute},
+        {ActionAbout, "&About Horalign", "", 6, ui::ShortCut('A', ui::scCtrl), &THoralix::ActionAboutExecute},
+        {ActionCheckForUpdates, "Check for Updates", "", -1, ui::ShortCut(VK_F12),
+         &THoralix::ActionCheckForUpdatesExecute},
+        {ActionAboutVRT, "About VRT Technology", "", 7, ui::ShortCut('M', ui::scCtrl),
+         &THoralix::ActionAboutVRTExecute},
+        {ActionFeedback, "Feedback", "Tell us what you think.", -1, ui::ShortCut('F', ui::scCtrl),
+         &THoralix::ActionFeedbackExecute},
+    };
+    for (const Definition& d : definitions) {
+        d.action.Caption = d.caption;
+        d.action.Hint = d.hint;
+        d.action.ImageIndex = d.image;
+        d.action.ShortCut = d.shortCut;
+        d.action.OnExecute = [this, handler = d.handler] { (this->*handler)(); };
+        Actions.Add(d.action);
+    }
+
+    MainMenu1.Items = {
+        {.Caption = "&Actions", .Items = {{.Action = &ActionGetTime}, {.Action = &ActionSynchronize}}},
+        {.Caption = "&Options", .Items = {{.Action = &ActionShowSettings}}},
+        {.Caption = "&Help",
+         .Items = {{.Action = &ActionHelp},
+                   {.Action = &ActionAbout},
+                   {.Action = &ActionCheckForUpdates},
+                   {.Caption = "-"},
+                   {.Action = &ActionAboutVRT},
+                   {.Action = &ActionFeedback}}},
+    };
+
+    // The tray icon's menu: its shortcuts are shown only, since the menu belongs to no
+    // control of the window.
+    TrayMenu.Images = &ImageListNormal;
+    TrayMenu.Items = {
+        {.Caption = "Restore",
+         .Hint = "Restore Horalign",
+         .ShortCut = ui::ShortCut('R', ui::scCtrl),
+         .OnClick = [this] { Restore1Click(); }},
+        {.Caption = "-"},
+        {.Caption = "Close Horalign",
+         .Hint = "Close Horalign",
+         .ShortCut = ui::ShortCut('X', ui::scCtrl),
+         .ImageIndex = 2,
+         .OnClick = [this] { Close1Click(); }},
+    };
+}
+
+void THoralix::BuildParts() {
+    const Layout& L = kLayout;
+    ImageListNormal.LoadMasked(IDB_TOOLBAR_NORMAL, 16, kMaskColor);
+    ImageListHot.LoadMasked(IDB_TOOLBAR_HOT, 16, kMaskColor);
+    ImageListDisabled.LoadMasked(IDB_TOOLBAR_DISABLED, 16, kMaskColor);
+
+    // Top band: the main menu as caption buttons, and the logo.
+    TopBand.Create(*this, L.TopBand, ui::TBevel::bvNone);
+    MenuBar.Create(TopBand, L.MenuBar,
+                   {.ShowCaptions = true, .ButtonWidth = L.MenuButtonWidth, .ButtonHeight = L.MenuButtonHeight});
+    MenuBar.MenuImages = &ImageListNormal;
+    ui::TToolButton* headings[] = {&ActionsButton, &OptionsButton, &HelpButton};
+    for (size_t i = 0; i < MainMenu1.Items.size(); ++i) {
+        headings[i]->MenuItem = &MainMenu1.Items[i];
+        MenuBar.AddButton(*headings[i]);
+    }
+    LogoPanel.Create(TopBand, L.LogoPanel, ui::TBevel::bvLowered);
+    Logo.Create(LogoPanel, L.Logo);
+    Logo.LoadFromResource(IDB_LOGO);
+
+    // Second band: the command buttons.
+    ToolBar1.Create(*this, L.ToolBar1,
+                    {.ButtonWidth = L.ToolButtonWidth,
+                     .ButtonHeight = L.ToolButtonHeight,
+                     .Images = &ImageListNormal,
+                     .HotImages = &ImageListHot,
+                     .DisabledImages = &ImageListDisabled});
+    Upload.Action = &ActionGetTime;
+    SyncButton.Action = &ActionSynchronize;
+    ToolButton3.Hint = "Okay";
+    ToolButton3.ImageIndex = 2;
+    ToolButton3.OnClick = [this] { ToolButton3Click(); };
+    ToolButton2.Hint = "Help";
+    ToolButton2.ImageIndex = 3;
+    ToolButton2.OnClick = [this] { ActionHelp.Execute(); };
+    ToolBar1.AddButton(Upload);
+    ToolBar1.AddSeparator(L.SeparatorWidth);
+    ToolBar1.AddButton(SyncButton);
+    ToolBar1.AddSeparator(L.SeparatorWidth);
+    ToolBar1.AddButton(ToolButton3);
+    ToolBar1.AddButton(ToolButton2);
+
+    // The white panel with the clocks and the animation.
+    Panel1.Create(*this, L.Panel1, ui::TBevel::bvLowered, ui::TBevel::bvRaised, kWhite);
+    ActualDate.Create(Panel1, L.LabelLeft, L.ActualDateTop, "ActualDate", true);
+    ActualTime.Create(Panel1, L.LabelLeft, L.ActualTimeTop, "ActualTime", true);
+    HostDate.Create(Panel1, L.LabelLeft, L.HostDateTop, "HostDate");
+    HostTime.Create(Panel1, L.LabelLeft, L.HostTimeTop, "HostTime");
+    RoundTripDelay.Create(Panel1, L.LabelLeft, L.RoundTripDelayTop, "RoundTripDelay");
+    AdjustmentTime.Create(Panel1, L.LabelLeft, L.AdjustmentTimeTop, "AdjustmentTime");
+    Animate1.Create(Panel1, L.Animate1);
+
+    StatusBar1.Create(*this, L.StatusBar1,
+                      {{.Width = L.StatusPanel0Width},
+                       {.Width = L.StatusPanel1Width, .Alignment = ui::TAlignment::taCenter}});
+
+    Timer1.OnTimer = [this] { Timer1Timer(); };
+}
+
+void THoralix::ApplyServer(int row) {
+    const settings::Server& server = settings::Servers[static_cast<size_t>(settings::ServerRow(row))];
+    ServerHost = server.Host;
+    ServerDisplayName = server.DisplayName;
+}
+
+void THoralix::FormCreate() {
+    try {
+        for (const std::string& param : params_) {
+            if (Lower(param) == HideAboutSwitch) {
+                ActionAbout.Visible = false;
+                ActionAboutVRT.Visible = false;
+            }
+        }
+        Probe("FormCreate");
+        const int dateFormat = ReadSetting(settings::DateFormatValue, settings::DefaultDateFormat);
+        ui::ShortDateFormat() = settings::DateFormats[static_cast<size_t>(settings::DateFormatRow(dateFormat))];
+        const ui::TDateTime now = ui::Now();
+        ActualTime.SetText("Computer Time: " + ui::TimeText(now));
+        ActualDate.SetText("Computer Date: " + ui::DateText(std::floor(now)));
+        shownDay_ = std::floor(now);
+        Synchronized = false;
+        ApplyServer(ReadSetting(settings::HostMachineValue, settings::DefaultHostMachine));
+        Timer1.SetEnabled(true);
+        AutoUpdateEnabled = ReadSetting(settings::AutoUpdateValue, settings::DefaultAutoUpdate);
+        StatusBar1.SetPanelText(1, AutoUpdateEnabled ? "Auto" : "");
+        const int hours = ReadSetting(settings::HoursValue, settings::DefaultHours);
+        const int mins = ReadSetting(settings::MinsValue, settings::DefaultMins);
+        UpdateIntervalSecs = settings::IntervalSecs(hours, mins);
+        SecondsCounter = 0;
+    } catch (const ui::Exception& e) {
+        ui::ShowErrorBox(e.Message, OnCreateSuffix);
+    }
+}
+
+void THoralix::Timer1Timer() {
+    try {
+        const ui::TDateTime now = CurrentTime();
+        ActualTime.SetText("Computer Time: " + ui::TimeText(now));
+        // A new day: the computer date, and the host date while it follows the computer.
+        const bool newDay = std::floor(now) != shownDay_;
+        if (newDay) {
+            shownDay_ = std::floor(now);
+            ActualDate.SetText("Computer Date: " + ui::DateText(shownDay_));
+        }
+        if (!HostTime.Text().empty() && Synchronized) {
+            HostTime.SetText("Host Time: " + ui::TimeText(now));
+            if (newDay) HostDate.SetText("Host Date: " + ui::DateText(shownDay_));
+        } else if (!HostTime.Text().empty()) {
+            const ui::TDateTime before = HostDateTime;
+            HostDateTime += ui::EncodeTime(0, 0, 1, 0);
+            HostTime.SetText("Host Time: " + ui::TimeText(HostDateTime));
+            if (ui::DecodeDate(HostDateTime).Day != ui::DecodeDate(before).Day)
+                HostDate.SetText("Host Date: " + ui::DateText(HostDateTime));
+        }
+        if (!AutoUpdateEnabled) return;
+        if (SecondsCounter >= UpdateIntervalSecs) {
+            // Cleared first: a tick that runs inside the cycle's network wait starts no
+            // second cycle.
+            SecondsCounter = 0;
+            ActionGetTime.Execute();
+            ActionSynchronize.Execute();
+        }
+        ++SecondsCounter;
+    } catch (const ui::Exception& e) {
+        ui::ShowErrorBox(e.Message, Timer1TimerSuffix);
+        Timer1.SetEnabled(false);
+    }
+}
+
+void THoralix::FormClose() {}
+
+void THoralix::ActionGetTimeExecute() {}
+void THoralix::ActionSynchronizeExecute() {}
+void THoralix::ActionShowSettingsExecute() {}
+void THoralix::ActionHelpExecute() {}
+void THoralix::ActionAboutExecute() {}
+void THoralix::ActionAboutVRTExecute() {}
+void THoralix::ActionCheckForUpdatesExecute() {}
+void THoralix::ActionFeedbackExecute() {}
+
+void THoralix::Restore1Click() {
+    if (ui::Application().IsMinimized()) ui::Application().Restore();
+}
+
+void THoralix::Close1Click() { Close(); }
+
+void THoralix::ToolButton3Click() { Close(); }
+
+}  // namespace app

@@ -1,0 +1,105 @@
+#pragma once
+// The main window: the computer's clock and the server's clock with a one-second tick, the
+// countdown to the automatic query-and-synchronise cycle, the menu presented on a toolbar,
+// the command toolbar, the status bar and the eight commands.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/Action.h"
+#include "ui/Animate.h"
+#include "ui/Application.h"
+#include "ui/DateTime.h"
+#include "ui/Form.h"
+#include "ui/Image.h"
+#include "ui/ImageList.h"
+#include "ui/Label.h"
+#include "ui/Menu.h"
+#include "ui/Panel.h"
+#include "ui/StatusBar.h"
+#include "ui/Timer.h"
+#include "ui/ToolBar.h"
+
+namespace app {
+
+inline constexpr const char* ConstructorSuffix = " Error: (Constructor) - vrt";
+inline constexpr const char* OnCreateSuffix = " Error: (OnCreate) - vrt";
+inline constexpr const char* Timer1TimerSuffix = " Error: (Timer1Timer) - vrt";
+// The switch that hides the two about commands (compared in lower case).
+inline constexpr const char* HideAboutSwitch = "/velqor";
+
+class THoralix : public ui::TForm {
+public:
+    // Called with the name of a guarded step ("Constructor", "FormCreate") as it runs, so
+    // that a caller can watch or interrupt it.
+    using StepProbe = std::function<void(const std::string& step)>;
+
+    // Builds the window and runs FormCreate. `params` are the command-line arguments after
+    // the program path.
+    explicit THoralix(std::vector<std::string> params = ui::Application().Params(), StepProbe probe = {});
+    ~THoralix() override;
+
+    // ---- parts of the window ----
+    // Declared before the controls that refer to them, so that they outlive those.
+    ui::TAction ActionGetTime, ActionSynchronize, ActionShowSettings, ActionHelp, ActionAbout, ActionAboutVRT,
+        ActionCheckForUpdates, ActionFeedback;
+    ui::TMenuItem MainMenu1;  // its items are the three headings
+    ui::TPopupMenu TrayMenu;
+    ui::TImageList ImageListNormal, ImageListHot, ImageListDisabled;  // the toolbar strips
+    ui::TToolButton ActionsButton, OptionsButton, HelpButton;         // the menu headings
+    ui::TToolButton Upload, SyncButton, ToolButton3, ToolButton2;
+
+    ui::TPanel TopBand;
+    ui::TToolBar MenuBar;
+    ui::TPanel LogoPanel;
+    ui::TImage Logo;
+    ui::TToolBar ToolBar1;
+    ui::TPanel Panel1;  // the white panel
+    ui::TLabel ActualDate, ActualTime, HostDate, HostTime, RoundTripDelay, AdjustmentTime;
+    ui::TAnimate Animate1;
+    ui::TStatusBar StatusBar1;
+    ui::TTimer Timer1{1000, false};
+
+    // ---- fields ----
+    ui::TDateTime HostDateTime = 0.0;
+    std::string ServerDisplayName;
+    std::string ServerHost;  // host of the configured server row, for the SNTP client
+    bool AutoUpdateEnabled = false;
+    int UpdateIntervalSecs = 0;
+    int SecondsCounter = 0;
+    bool Synchronized = false;
+
+    // ---- handlers ----
+    void FormCreate();
+    void Timer1Timer();
+    void FormClose();
+    virtual void ActionGetTimeExecute();
+    virtual void ActionSynchronizeExecute();
+    virtual void ActionShowSettingsExecute();
+    virtual void ActionHelpExecute();
+    virtual void ActionAboutExecute();
+    virtual void ActionAboutVRTExecute();
+    virtual void ActionCheckForUpdatesExecute();
+    virtual void ActionFeedbackExecute();
+    virtual void Restore1Click();
+    virtual void Close1Click();
+    virtual void ToolButton3Click();
+
+    // Picks the server row (out-of-range rows use row 0): host and display name.
+    void ApplyServer(int row);
+
+protected:
+    // The computer's clock as the tick reads it.
+    virtual ui::TDateTime CurrentTime() const { return ui::Now(); }
+
+private:
+    void BuildParts();
+    void DefineCommands();
+    void Probe(const std::string& step) const;
+
+    std::vector<std::string> params_;
+    StepProbe probe_;
+    ui::TDateTime shownDay_ = 0;  // the day of the computer's clock at the last tick
+};
+
+}  // namespace app
