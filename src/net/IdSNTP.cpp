@@ -122,12 +122,16 @@ double TIdSNTP::GetDateTime() {
         lastState_ = TReplyState::NoReply;
         return 0;
     }
+    // Decoded in full before any field changes: a time-zone failure leaves all six as they were.
+    const double t1 = NtpToDateTime(ReadTimestamp(reply.OriginateTimestamp));
+    const double t2 = NtpToDateTime(ReadTimestamp(reply.ReceiveTimestamp));
+    const double t3 = NtpToDateTime(ReadTimestamp(reply.TransmitTimestamp));
     DestinationTime = destination;
-    OriginateTime = NtpToDateTime(ReadTimestamp(reply.OriginateTimestamp));
-    ServerReceiveTime = NtpToDateTime(ReadTimestamp(reply.ReceiveTimestamp));
-    ServerTransmitTime = NtpToDateTime(ReadTimestamp(reply.TransmitTimestamp));
-    RoundTripTime = RoundTripDelay(OriginateTime, ServerReceiveTime, ServerTransmitTime, DestinationTime);
-    ClockOffset = ClockOffsetOf(OriginateTime, ServerReceiveTime, ServerTransmitTime, DestinationTime);
+    OriginateTime = t1;
+    ServerReceiveTime = t2;
+    ServerTransmitTime = t3;
+    RoundTripTime = RoundTripDelay(t1, t2, t3, destination);
+    ClockOffset = ClockOffsetOf(t1, t2, t3, destination);
     lastReply_ = reply;
     if (ReplyRejected(reply)) {
         lastState_ = TReplyState::Rejected;

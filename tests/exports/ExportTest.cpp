@@ -95,8 +95,8 @@ TEST_F(Horalign, ExportsTheLibraryAndTheReusableClasses) {
         "25IsFormSizeSavedToRegistry", "28IsFormPostionSavedToRegistry",
         "6VRTAPI12ReadRegistry", "6VRTAPI13WriteRegistry", "6VRTAPI22DeleteRegistryKeyValue",
         "6VRTAPI17DeleteRegistryKey", "6VRTAPI18ReadRegistryBINARY", "6VRTAPI19WriteRegistryBINARY",
-        "6VRTAPI16GetSpecialFolder", "6VRTAPI18CreateShortcutLink", "6VRTAPI18ResolveDeskTopIcon",
-        "6VRTAPI18IcoPurgteResolveIt", "6VRTAPI22GenerateUniqueFileName",
+        "16GetSpecialFolder", "18CreateShortcutLink", "18ResolveDeskTopIcon",
+        "18IcoPurgteResolveIt", "22GenerateUniqueFileName",
         "4tray12TSysTrayIcon", "4tray12TSimpleTimer",
         "8controls21VRTTimePanelComponent", "8controls16VrTTTabControl_1",
     };

@@ -271,6 +271,24 @@ TEST_F(SntpClient, UnknownHostRaises) {
     EXPECT_TRUE(Untouched(c));
 }
 
+// The time zone becoming unreadable between request and reply abandons the exchange with
+// the platform's error; the fields keep the previous exchange's values.
+TEST_F(SntpClient, TimeZoneFailureAbandonsTheExchange) {
+    responder.SetHandler(SntpResponder::Answering({.OffsetSeconds = 1}));
+    int calls = 0;
+    sys::SeamGuard tz(sys::GetTimeZoneInformation, [&](LPTIME_ZONE_INFORMATION info) -> DWORD {
+        *info = {};
+        if (++calls == 1) return TIME_ZONE_ID_UNKNOWN;  // the request's stamp
+        ::SetLastError(ERROR_INVALID_PARAMETER);
+        return TIME_ZONE_ID_INVALID;
+    });
+    TIdSNTP c;
+    Prepare(c);
+    EXPECT_THROW(c.GetDateTime(), EIdException);
+    EXPECT_TRUE(Untouched(c));
+    EXPECT_EQ(responder.Received(), 1);
+}
+
 // While it waits out the four seconds, the client services the window through the
 // anti-freeze.
 TEST_F(SntpClient, RequestIntervalKeepsTheWindowResponsive) {
