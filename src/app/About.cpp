@@ -66,6 +66,11 @@ TAboutHX::TAboutHX(ui::TForm* owner, std::span<const uint8_t> bannerJpeg) : ui::
     Panel1.Create(*this, {0, 0, ClientWidth, ClientHeight}, ui::TBevel::bvLowered, ui::TBevel::bvRaised, White);
     Image1.Create(Panel1, {16, 8, 300, 73});
     Image1.SetBitmap(banner.release());
+    SpeedButton1.Create(Panel1, {304, 72, 23, 22});
+    SpeedButton1.LoadGlyph(IDB_CLOSE_GLYPH);
+    SpeedButton1.OnClick = [this] { SpeedButton1Click(); };
+    // The button's corner lies over the banner's: keep it on top.
+    ::SetWindowPos(SpeedButton1.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     Memo1.Create(Panel1, {16, 96, 313, 89});
     Memo1.SetLines(AboutLines());
 }

@@ -12,6 +12,7 @@
 #include "ui/Image.h"
 #include "ui/Memo.h"
 #include "ui/Panel.h"
+#include "ui/SpeedButton.h"
 
 namespace app {
 
@@ -32,6 +33,7 @@ public:
 
     ui::TPanel Panel1;
     ui::TImage Image1;
+    ui::TSpeedButton SpeedButton1;
     ui::TMemo Memo1;
 
     // Closes the box.

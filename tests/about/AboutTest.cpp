@@ -117,6 +117,7 @@ TEST_F(About, WindowControlsAndTexts) {
         {"TPANEL", {0, 0, 338, 196}},
         {"TIMAGE", {16, 8, 316, 81}},
         {"EDIT", {16, 96, 329, 185}},
+        {"BUTTON", {304, 72, 327, 94}},
     };
     for (const auto& p : places) {
         ASSERT_TRUE(children.count(p.cls)) << p.cls;
@@ -126,6 +127,19 @@ TEST_F(About, WindowControlsAndTexts) {
         EXPECT_EQ(r.right, p.rect.right) << p.cls;
         EXPECT_EQ(r.bottom, p.rect.bottom) << p.cls;
     }
+
+    // The close button: flat, with the 16 x 16 glyph, over the banner's corner, and no tab
+    // stop. At rest only the glyph's pixels are the button's, so the banner's corner beneath
+    // its top-left stays visible.
+    EXPECT_EQ(box.SpeedButton1.Glyph().Count(), 1);
+    EXPECT_EQ(box.SpeedButton1.Glyph().Width(), 16);
+    EXPECT_FALSE(children.at("BUTTON").Style & WS_TABSTOP);
+    EXPECT_EQ(ChildWindowFromPointEx(box.Panel1.Handle(), POINT{310, 78}, CWP_ALL), box.SpeedButton1.Handle());
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(box.SpeedButton1.Handle(), shape), ERROR);
+    EXPECT_FALSE(PtInRegion(shape, 1, 1));    // over the banner, outside the glyph
+    EXPECT_TRUE(PtInRegion(shape, 11, 11));   // the glyph's middle
+    DeleteObject(shape);
 
     // The white panel with a lowered outer and a raised inner bevel.
     EXPECT_EQ(box.Panel1.Color(), RGB(255, 255, 255));
@@ -164,7 +178,9 @@ TEST_F(About, WindowControlsAndTexts) {
     EXPECT_NE(lines[15].find("address above"), std::string::npos);  // the terms end with the address
     for (const auto& line : lines) {
         const auto at = line.find('@');
-        if (at != std::string::npos) EXPECT_NE(line.find("example.com", at), std::string::npos) << line;
+        if (at != std::string::npos) {
+            EXPECT_NE(line.find("example.com", at), std::string::npos) << line;
+        }
     }
 }
 
@@ -179,9 +195,10 @@ TEST_F(About, ShowsModallyOverTheDisabledMainWindowAndIsFreedWhenClosed) {
         if (!about || !IsWindowVisible(about)) return;
         sawBox = true;
         ownerDisabled = !IsWindowEnabled(main.Handle());
+        // A click on the close button, as the button control reports it to its parent.
         auto* form = dynamic_cast<app::TAboutHX*>(ui::TWindow::FromHandle(about));
         ASSERT_NE(form, nullptr);
-        form->SpeedButton1Click();
+        SendMessageA(form->SpeedButton1.Handle(), BM_CLICK, 0, 0);
     };
     app::ShowAboutBox(&main);
     timer.SetEnabled(false);
@@ -221,8 +238,8 @@ TEST_F(About, ABannerThatCannotBeDecodedGivesTheErrorBox) {
     BoxRecorder boxes;
     ui::TTimer closer(50, true);
     closer.OnTimer = [&] {
-        if (HWND about = FindWindowA(nullptr, "About Horalign"))
-            if (auto* form = dynamic_cast<app::TAboutHX*>(ui::TWindow::FromHandle(about))) form->SpeedButton1Click();
+        HWND about = FindWindowA(nullptr, "About Horalign");
+        if (auto* form = dynamic_cast<app::TAboutHX*>(ui::TWindow::FromHandle(about))) form->SpeedButton1Click();
     };
     app::ShowAboutBox(&main, std::span<const uint8_t>(flipped));
     closer.SetEnabled(false);
