@@ -10,10 +10,11 @@
 #include "controls/OwnedHandles.h"
 #include "ui/DateTime.h"
 #include "ui/Window.h"
+#include "vrtapi/Export.h"
 
 namespace controls {
 
-class VRTTimePanelComponent : public ui::TWindow {
+class HORALIGN_API VRTTimePanelComponent : public ui::TWindow {
 public:
     // Layout in pixels, relative to the panel.
     static constexpr int Width12hr = 121;

@@ -11,10 +11,11 @@
 
 #include "controls/OwnedHandles.h"
 #include "ui/Window.h"
+#include "vrtapi/Export.h"
 
 namespace controls {
 
-class VrTTTabControl_1 : public ui::TWindow {
+class HORALIGN_API VrTTTabControl_1 : public ui::TWindow {
 public:
     // Creates the tab strip as a child of owner. A failure is shown in the error box; the
     // object then has no window, and its lists still work.

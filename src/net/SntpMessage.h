@@ -78,6 +78,12 @@ std::string RejectionReason(const TSntpMessage& reply, bool stratumCheck);
 // transmit timestamp, byte for byte.
 bool AnswersRequest(const TSntpMessage& reply, const TSntpMessage& request);
 
+// The two results of an exchange from its four instants (T1 request sent, T2 request
+// received by the server, T3 reply sent, T4 reply taken in), in days: the round-trip delay
+// without the server's holding time, and the amount the local clock is behind the server's.
+constexpr double RoundTripDelay(double t1, double t2, double t3, double t4) { return (t4 - t1) - (t3 - t2); }
+constexpr double ClockOffsetOf(double t1, double t2, double t3, double t4) { return ((t2 - t1) + (t3 - t4)) / 2; }
+
 // The local time zone's bias in days (UTC minus local time), asked of the platform on every
 // call. Raises EIdException with the platform's text when the time zone cannot be read.
 double UtcOffsetDays();

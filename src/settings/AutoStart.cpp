@@ -25,10 +25,10 @@ std::string StartupShortcutPath(const std::string& folder) {
 
 void InstallStartupShortcut(const std::string& exePath) {
     try {
-        const std::string link = StartupShortcutPath(VRTAPI::GetSpecialFolder(nullptr, CSIDL_STARTUP));
+        const std::string link = StartupShortcutPath(::GetSpecialFolder(nullptr, CSIDL_STARTUP));
         // CreateShortcutLink reports its own failures; an empty working directory makes it
         // the executable's folder.
-        VRTAPI::CreateShortcutLink(link, exePath, StartupShortcutName, "", exePath, 0, "");
+        ::CreateShortcutLink(link, exePath, StartupShortcutName, "", exePath, 0, "");
     } catch (const std::exception& e) {
         ui::ShowErrorBox(e.what(), AutoStartSuffix);
     }

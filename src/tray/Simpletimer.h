@@ -13,6 +13,8 @@
 #include <functional>
 #include <unordered_set>
 
+#include "vrtapi/Export.h"
+
 namespace tray {
 
 class TSimpleTimer;
@@ -23,7 +25,7 @@ unsigned GetSimpleTimerCount();
 // Number of timers whose system timer is running (0 when no handler exists).
 unsigned GetSimpleTimerActiveCount();
 
-class TSimpleTimer {
+class HORALIGN_API TSimpleTimer {
 public:
     static constexpr unsigned DefaultInterval = 1000;
 

@@ -88,7 +88,7 @@ TSysTrayIcon::~TSysTrayIcon() {
     cycleTicker_.reset();
     clickTicker_.reset();
     leaveTicker_.reset();
-    icon_.Reset();
+    icon_.reset();
     if (appHookId_) ui::Application().UnhookMainWindow(appHookId_);
     if (OwnerIsWindow()) UnhookForm();
     if (TTrayIconHandler* handler = TTrayIconHandler::Current()) {
@@ -133,7 +133,7 @@ void TSysTrayIcon::SetDesignPreview(bool value) {
 // ---- the shell ----
 
 bool TSysTrayIcon::InitIcon() {
-    notifyData_.hIcon = icon_.Get();
+    notifyData_.hIcon = icon_.get();
     if (!hint_.empty() && showHint_)
         CopyText(notifyData_.szTip, hint_, 127);
     else
@@ -179,12 +179,12 @@ void TSysTrayIcon::SetIconIndex(int index) {
 }
 
 void TSysTrayIcon::SetIcon(HICON icon) {
-    icon_.Reset(icon ? ::CopyIcon(icon) : nullptr);
+    icon_.reset(icon ? ::CopyIcon(icon) : nullptr);
     ModifyIcon();
 }
 
 void TSysTrayIcon::ReplaceIcon(HICON icon) {
-    icon_.Reset(icon);
+    icon_.reset(icon);
     ModifyIcon();
 }
 

@@ -17,6 +17,8 @@
 #include <string>
 
 #include "tray/Simpletimer.h"
+#include "ui/Handles.h"
+#include "vrtapi/Export.h"
 
 namespace tray {
 
@@ -53,32 +55,6 @@ public:
     virtual void Popup(int x, int y) = 0;
 };
 
-// An owned icon handle.
-class TIconHandle {
-public:
-    TIconHandle() = default;
-    explicit TIconHandle(HICON icon) : icon_(icon) {}
-    ~TIconHandle() { Reset(); }
-    TIconHandle(TIconHandle&& other) noexcept : icon_(other.Release()) {}
-    TIconHandle& operator=(TIconHandle&& other) noexcept {
-        if (this != &other) Reset(other.Release());
-        return *this;
-    }
-    HICON Get() const { return icon_; }
-    HICON Release() {
-        HICON h = icon_;
-        icon_ = nullptr;
-        return h;
-    }
-    void Reset(HICON icon = nullptr) {
-        if (icon_ && icon_ != icon) ::DestroyIcon(icon_);
-        icon_ = icon;
-    }
-
-private:
-    HICON icon_ = nullptr;
-};
-
 // The record sent to the shell: the platform's own layout with the balloon members (the
 // "version 2" size, without the later GUID and balloon-icon members).
 inline constexpr DWORD NotifyDataSize = offsetof(NOTIFYICONDATAA, guidItem);
@@ -86,7 +62,7 @@ static_assert(NotifyDataSize == NOTIFYICONDATAA_V2_SIZE);
 static_assert(sizeof(void*) != 8 || NotifyDataSize == 504, "64-bit NOTIFYICONDATAA with balloon members");
 static_assert(sizeof(void*) != 4 || NotifyDataSize == 488, "32-bit NOTIFYICONDATAA with balloon members");
 
-class TSysTrayIcon {
+class HORALIGN_API TSysTrayIcon {
 public:
     // `owner` is the window that owns the icon (the main window), or null.
     explicit TSysTrayIcon(HWND owner = nullptr);
@@ -111,7 +87,7 @@ public:
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool value);
 
-    HICON Icon() const { return icon_.Get(); }
+    HICON Icon() const { return icon_.get(); }
     void SetIcon(HICON icon);  // copies it
 
     bool IconVisible() const { return iconVisible_; }
@@ -163,7 +139,7 @@ public:
     void HideTaskbarIcon();
 
     // Makes a 16 x 16 icon of `bitmap` with `maskColor` transparent; always true.
-    static bool BitmapToIcon(HBITMAP bitmap, TIconHandle& icon, COLORREF maskColor);
+    static bool BitmapToIcon(HBITMAP bitmap, ui::OwnedIcon& icon, COLORREF maskColor);
     POINT GetClientIconPos(int x, int y) const;
     static HWND GetTooltipHandle();
     static HWND GetBalloonHintHandle();
@@ -216,7 +192,7 @@ private:
     unsigned cycleInterval_ = 0;
     std::string hint_;
     bool showHint_ = true;
-    TIconHandle icon_;
+    ui::OwnedIcon icon_;
     bool iconVisible_ = false;
     int iconIndex_ = 0;
     bool wantEnterExit_ = false;

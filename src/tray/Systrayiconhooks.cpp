@@ -173,11 +173,11 @@ void TSysTrayIcon::PopupAtCursor() {
 
 // ---- helpers ----
 
-bool TSysTrayIcon::BitmapToIcon(HBITMAP bitmap, TIconHandle& icon, COLORREF maskColor) {
+bool TSysTrayIcon::BitmapToIcon(HBITMAP bitmap, ui::OwnedIcon& icon, COLORREF maskColor) {
     HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 0);
     if (!list) return true;
     ImageList_AddMasked(list, bitmap, maskColor);
-    icon.Reset(ImageList_GetIcon(list, 0, ILD_NORMAL));
+    icon.reset(ImageList_GetIcon(list, 0, ILD_NORMAL));
     ImageList_Destroy(list);
     return true;
 }

@@ -5,8 +5,8 @@
 #include <commctrl.h>
 
 #include <initializer_list>
-#include <memory>
-#include <type_traits>
+
+#include "ui/Handles.h"
 
 namespace tray {
 
@@ -20,10 +20,7 @@ public:
     int Count() const;
 
 private:
-    struct Destroy {
-        void operator()(HIMAGELIST list) const { ImageList_Destroy(list); }
-    };
-    std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, Destroy> list_;
+    ui::OwnedImageList list_;
 };
 
 }  // namespace tray

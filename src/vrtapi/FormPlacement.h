@@ -3,9 +3,11 @@
 //
 // The values live in the caller's key, named by the window's object name followed by "1"
 // (outer width), "2" (outer height), "3" (left edge), "4" (top edge) and "IsMas" (maximised
-// flag, always written false). The object name is the window's class name without its type
-// prefix "T": the program's forms register their class as "T" + name, so "TOptionsForm" is
-// stored as "OptionsForm". A class name without the prefix is used whole.
+// flag, always written false). The object name is the name of the window's type without its
+// namespace and its type prefix "T", the way a form class is named after its object: a
+// window of class TOptionsForm is stored as "OptionsForm", THoralix as "Horalix". For one of
+// the program's own windows (a ui::TWindow) that is its C++ class; for any other window, its
+// window class name. A name without the prefix (a "T" before a capital) is used whole.
 //
 // The mode selects the values: 0 the position ("3", "4"), 2 the size ("1", "2"), 1 and every
 // other value all four, in the order 1, 2, 3, 4. Edges are in screen pixels for a top-level
@@ -46,5 +48,7 @@ namespace VRTAPI::detail {
 
 // The name the values are stored under, "" when `form` is not a window.
 std::string FormObjectName(HWND form);
+// A type name without its namespace, template arguments and "T" prefix.
+std::string ObjectNameOf(std::string typeName);
 
 }  // namespace VRTAPI::detail

@@ -11,9 +11,10 @@
 #include "ui/Exception.h"
 #include "vrtapi/Comowner.h"
 
-namespace VRTAPI {
-
 namespace {
+
+using VRTAPI::ComPtr;
+using VRTAPI::ComRuntime;
 
 constexpr int PathSize = MAX_PATH;       // 260, with the terminating zero
 constexpr int DescriptionSize = 520;
@@ -95,19 +96,7 @@ private:
 
 }  // namespace
 
-std::string GetSpecialFolder(HWND owner, int folder) {
-    try {
-        ItemList list;
-        if (!list.HasAllocator()) return {};
-        if (FAILED(::SHGetSpecialFolderLocation(owner, folder, list.Put()))) return {};
-        return list.Path();
-    } catch (const std::exception& e) {
-        ui::ShowErrorBox(e.what(), SpecialFolderSuffix);
-        return {};
-    }
-}
-
-std::string ShortcutLinkFailureText(HRESULT result) {
+std::string VRTAPI::detail::ShortcutLinkFailureText(HRESULT result) {
     switch (result) {
         case S_OK: return {};
         case E_NOTIMPL: return "Interface not implemented";
@@ -118,6 +107,18 @@ std::string ShortcutLinkFailureText(HRESULT result) {
         case E_OUTOFMEMORY: return "Out of memory";
         case E_INVALIDARG: return "One or more arguments are invalid";
         default: return "Unknown error";
+    }
+}
+
+std::string GetSpecialFolder(HWND owner, int folder) {
+    try {
+        ItemList list;
+        if (!list.HasAllocator()) return {};
+        if (FAILED(::SHGetSpecialFolderLocation(owner, folder, list.Put()))) return {};
+        return list.Path();
+    } catch (const std::exception& e) {
+        ui::ShowErrorBox(e.what(), SpecialFolderSuffix);
+        return {};
     }
 }
 
@@ -158,7 +159,7 @@ bool CreateShortcutLink(const std::string& linkFile, const std::string& target, 
                 result = E_UNEXPECTED;  // a factory that reports success without an object
             }
         }
-        if (result != S_OK) throw ui::Exception(ShortcutLinkFailureText(result));
+        if (result != S_OK) throw ui::Exception(VRTAPI::detail::ShortcutLinkFailureText(result));
         return true;
     } catch (const std::exception& e) {
         ui::ShowErrorBox(e.what(), CreateSuffix);
@@ -272,5 +273,3 @@ std::string GenerateUniqueFileName(const std::string& directory, const std::stri
         return {};
     }
 }
-
-}  // namespace VRTAPI

@@ -7,3 +7,5 @@
 #include "vrtapi/Icon.h"
 #include "vrtapi/IconUtils.h"
 #include "vrtapi/OsDetect.h"
+#include "vrtapi/Shelllink.h"
+#include "vrtapi/Vrtregistry.h"

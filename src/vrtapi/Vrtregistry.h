@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ui/DateTime.h"
+#include "vrtapi/Export.h"
 
 namespace VRTAPI {
 
@@ -52,62 +53,79 @@ inline constexpr size_t BinaryTextBlockSize = 260;
 // Reads. Date-time and double: a byte block of exactly 8 bytes. Boolean: a 32-bit integer,
 // true when non-zero. Integer, long, colour: a 32-bit integer. Text: a text or expandable
 // text value (returned unexpanded), up to its first zero byte.
-bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, TDateTimeValue& value, DWORD access);
-bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, bool& value, DWORD access);
-bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, double& value, DWORD access);
-bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, int& value, DWORD access);
-bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, long& value, DWORD access);
-bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, TColor& value, DWORD access);
-bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, std::string& value, DWORD access);
+HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, TDateTimeValue& value,
+                               DWORD access);
+HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, bool& value,
+                               DWORD access);
+HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, double& value,
+                               DWORD access);
+HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, int& value,
+                               DWORD access);
+HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, long& value,
+                               DWORD access);
+HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, TColor& value,
+                               DWORD access);
+HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, const std::string& name, std::string& value,
+                               DWORD access);
 
 // Every value of the key, each read as text and appended to `list` (which is not cleared)
 // in the order the registry lists them. False when the key is missing or has no values.
-bool ReadRegistry(HKEY& root, const std::string& path, TStrings& list, DWORD access);
+HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, TStrings& list, DWORD access);
 // As above, but `names` is replaced by the value names sorted without regard to case, and
 // the values are appended to `values` in that order.
-bool ReadRegistry(HKEY& root, const std::string& path, TStrings& names, TStrings& values, DWORD access);
+HORALIGN_API bool ReadRegistry(HKEY& root, const std::string& path, TStrings& names, TStrings& values, DWORD access);
 
 // Writes. Date-time and double: an 8-byte block. Boolean: the integer 1 or 0. Integer,
 // long, colour: a 32-bit integer. Text: a text value with its terminating zero.
-bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const TDateTimeValue& value,
-                   DWORD access);
-bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const bool& value, DWORD access);
-bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const double& value, DWORD access);
-bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const int& value, DWORD access);
-bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const long& value, DWORD access);
-bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const TColor& value, DWORD access);
-bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const std::string& value,
-                   DWORD access);
+HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name,
+                                const TDateTimeValue& value,
+                                DWORD access);
+HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const bool& value,
+                                DWORD access);
+HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const double& value,
+                                DWORD access);
+HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const int& value,
+                                DWORD access);
+HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const long& value,
+                                DWORD access);
+HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const TColor& value,
+                                DWORD access);
+HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name,
+                                const std::string& value,
+                                DWORD access);
 // A string literal is text, not a boolean (a pointer would otherwise pick the boolean
 // member); a null pointer writes empty text.
-bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const char* value, DWORD access);
+HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const std::string& name, const char* value,
+                                DWORD access);
 
 // Writes each item as a text value named by its position ("0", "1", ...). Other values of
 // the key stay, so a shorter list leaves the old higher-numbered values in place.
-bool WriteRegistry(HKEY& root, const std::string& path, const TStrings& list, DWORD access);
+HORALIGN_API bool WriteRegistry(HKEY& root, const std::string& path, const TStrings& list, DWORD access);
 
 // Deletes the named value if the key and the value exist; a missing key or value is no
 // failure. Failures are shown with DeleteRegistrySuffix and give false.
-bool DeleteRegistryKeyValue(HKEY root, const std::string& path, const std::string& name, DWORD access);
+HORALIGN_API bool DeleteRegistryKeyValue(HKEY root, const std::string& path, const std::string& name, DWORD access);
 // Deletes the key with all its sub-keys and values, deepest first; a missing key is no
 // failure. The mask must allow listing sub-keys (KEY_READ does) when there are any. A path
 // naming the root itself is refused (shown, false): the root is never deleted.
-bool DeleteRegistryKey(HKEY root, const std::string& path, DWORD access);
+HORALIGN_API bool DeleteRegistryKey(HKEY root, const std::string& path, DWORD access);
 
 // Byte-block reads: a byte block (or a value of a type the accessor does not classify, such
 // as REG_NONE) of at most 4 or 260 bytes; anything longer, or of another type, is shown as
 // "Invalid data type for 'Name'". The integer read copies only the stored bytes into the
 // variable, from its lowest byte up, and leaves the rest. The text read stops at the first
 // zero byte or the end of the data.
-bool ReadRegistryBINARY(HKEY& root, const std::string& path, const std::string& name, std::uint32_t& value,
-                        DWORD access);
-bool ReadRegistryBINARY(HKEY& root, const std::string& path, const std::string& name, std::string& value,
-                        DWORD access);
+HORALIGN_API bool ReadRegistryBINARY(HKEY& root, const std::string& path, const std::string& name,
+                                     std::uint32_t& value,
+                                     DWORD access);
+HORALIGN_API bool ReadRegistryBINARY(HKEY& root, const std::string& path, const std::string& name, std::string& value,
+                                     DWORD access);
 
 // Writes a 260-byte block: the text, its terminating zero, and zero filler. A text of 260
 // characters or more does not fit: it is refused with "Failed to set data for 'Name'"
 // before the key is opened, and nothing is written.
-bool WriteRegistryBINARY(HKEY& root, const std::string& path, const std::string& name, const std::string& value,
-                         DWORD access);
+HORALIGN_API bool WriteRegistryBINARY(HKEY& root, const std::string& path, const std::string& name,
+                                      const std::string& value,
+                                      DWORD access);
 
 }  // namespace VRTAPI

@@ -144,7 +144,9 @@ TEST(SntpMessage, ConversionExamplesUnderEveryZone) {
             const TNtpTimestamp enc = DateTimeToNtp(local);
             long double diff = InstantSeconds(enc) - InstantSeconds(stamp);
             EXPECT_LT(std::fabs(static_cast<double>(diff)), 2e-6) << enc.Seconds << "." << enc.Fraction;
-            if (e.exact && z.OffsetMinutes == 0) EXPECT_EQ(enc, stamp);
+            if (e.exact && z.OffsetMinutes == 0) {
+                EXPECT_EQ(enc, stamp);
+            }
             // Decoding: the local value to the millisecond.
             EXPECT_NEAR(NtpToDateTime(stamp), local, kMsDays / 100);
         }

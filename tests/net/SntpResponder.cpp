@@ -21,6 +21,7 @@ struct Winsock {
     decltype(&::sendto) sendto;
     decltype(&::select) select;
     decltype(&::closesocket) closesocket;
+    decltype(&::ioctlsocket) ioctlsocket;
     decltype(&::inet_ntop) ntop;
     decltype(&::inet_pton) pton;
     decltype(&::htons) htons;
@@ -46,6 +47,7 @@ const Winsock& Api() {
         load(w.sendto, "sendto");
         load(w.select, "select");
         load(w.closesocket, "closesocket");
+        load(w.ioctlsocket, "ioctlsocket");
         load(w.ntop, "inet_ntop");
         load(w.pton, "inet_pton");
         load(w.htons, "htons");
@@ -57,17 +59,20 @@ const Winsock& Api() {
     return api;
 }
 
-SOCKET OpenLoopbackSocket(uint16_t* port) {
+SOCKET OpenLoopbackSocket(const std::string& address, uint16_t* port) {
     const Winsock& w = Api();
     SOCKET s = w.socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (s == INVALID_SOCKET) throw std::runtime_error("socket failed");
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    w.pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    w.pton(AF_INET, address.c_str(), &a.sin_addr);
     if (w.bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) throw std::runtime_error("bind failed");
     int len = sizeof a;
     w.getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
     if (port) *port = w.ntohs(a.sin_port);
+    // A flood must never block the responder: what the network cannot take is dropped.
+    u_long nonBlocking = 1;
+    w.ioctlsocket(s, FIONBIO, &nonBlocking);
     return s;
 }
 
@@ -84,8 +89,8 @@ using PreciseFn = VOID(WINAPI*)(LPFILETIME);
 
 }  // namespace
 
-SntpResponder::SntpResponder() {
-    socket_ = OpenLoopbackSocket(&port_);
+SntpResponder::SntpResponder(const char* address) : address_(address) {
+    socket_ = OpenLoopbackSocket(address_, &port_);
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -104,7 +109,7 @@ void SntpResponder::SetHandler(Handler handler) {
 void SntpResponder::SendTo(const Request& to, const std::string& bytes) { SendFrom(socket_, to, bytes); }
 
 void SntpResponder::SendFromOtherPort(const Request& to, const std::string& bytes) {
-    if (other_ == INVALID_SOCKET) other_ = OpenLoopbackSocket(nullptr);
+    if (other_ == INVALID_SOCKET) other_ = OpenLoopbackSocket(address_, nullptr);
     SendFrom(other_, to, bytes);
 }
 
@@ -177,14 +182,32 @@ net::TSntpMessage SntpResponder::Reply(const Request& request, net::TNtpTimestam
     return m;
 }
 
-SntpResponder::Handler SntpResponder::Answering(Answer a, std::atomic<double>* heldSeconds) {
-    return [a, heldSeconds](SntpResponder& self, const Request& r) {
-        const long double received = r.ArrivedAt;
+net::TNtpTimestamp SntpResponder::MillisecondStamp(long double s) {
+    const long double ms = std::floor(s * 1000);
+    const unsigned long long whole = static_cast<unsigned long long>(ms) / 1000;
+    const unsigned long long part = static_cast<unsigned long long>(ms) % 1000;
+    // The smallest fraction that decodes to `part` milliseconds.
+    const unsigned long long fraction = (part * 4294967296ull + 999) / 1000;
+    return {static_cast<uint32_t>(whole & 0xFFFFFFFFull), static_cast<uint32_t>(fraction)};
+}
+
+long double SntpResponder::Seconds(net::TNtpTimestamp t) {
+    long double s = t.Seconds;
+    if (!(t.Seconds & 0x80000000u)) s += 4294967296.0L;
+    return s + t.Fraction / 4294967296.0L;
+}
+
+SntpResponder::Handler SntpResponder::Answering(Answer a, Truth* truth) {
+    return [a, truth](SntpResponder& self, const Request& r) {
+        const net::TNtpTimestamp receive = MillisecondStamp(r.ArrivedAt + a.OffsetSeconds);
         if (a.HoldMs > 0) ::Sleep(a.HoldMs);
-        const long double transmitted = PreciseNow();
-        if (heldSeconds) *heldSeconds = static_cast<double>(transmitted - received);
-        std::string bytes = net::ToBytes(Reply(r, ToNtp(received + a.OffsetSeconds),
-                                               ToNtp(transmitted + a.OffsetSeconds), a.Leap, a.Stratum));
+        const net::TNtpTimestamp transmit = MillisecondStamp(PreciseNow() + a.OffsetSeconds);
+        if (truth && r.Bytes.size() >= 48) {
+            truth->T1 = Seconds(net::ReadTimestamp(net::FromBytes(r.Bytes).TransmitTimestamp));
+            truth->T2 = std::floor(Seconds(receive) * 1000) / 1000;
+            truth->T3 = std::floor(Seconds(transmit) * 1000) / 1000;
+        }
+        std::string bytes = net::ToBytes(Reply(r, receive, transmit, a.Leap, a.Stratum));
         bytes.resize(a.Length, '\0');
         if (a.LateMs > 0) ::Sleep(a.LateMs);
         self.SendTo(r, bytes);

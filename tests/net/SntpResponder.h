@@ -27,7 +27,8 @@ class SntpResponder {
 public:
     using Handler = std::function<void(SntpResponder&, const Request&)>;
 
-    SntpResponder();
+    // Listens on the address given (a loopback address) at a port the platform chooses.
+    explicit SntpResponder(const char* address = "127.0.0.1");
     ~SntpResponder();
     SntpResponder(const SntpResponder&) = delete;
     SntpResponder& operator=(const SntpResponder&) = delete;
@@ -51,9 +52,16 @@ public:
     static net::TSntpMessage Reply(const Request& request, net::TNtpTimestamp receive, net::TNtpTimestamp transmit,
                                    int leap = 0, int stratum = 2);
 
-    // The usual handler: a server whose clock runs offsetSeconds ahead of the machine's,
-    // holding each request holdMs between its receive and transmit stamps, and sending the
-    // reply lateMs after its transmit stamp. It records the real holding time it achieved.
+    // What the server really did in one exchange, in seconds since 1900: the client's
+    // transmit stamp read from the request at full precision, and the server's receive and
+    // transmit stamps exactly as written (a millisecond clock: they decode without loss).
+    struct Truth {
+        long double T1 = 0, T2 = 0, T3 = 0;
+    };
+
+    // The usual handler: a server whose clock runs offsetSeconds ahead of the machine's and
+    // reads whole milliseconds, holding each request holdMs between its receive and transmit
+    // stamps, and sending the reply lateMs after its transmit stamp.
     struct Answer {
         double OffsetSeconds = 0;
         int HoldMs = 0;
@@ -62,7 +70,10 @@ public:
         int Stratum = 2;
         size_t Length = 48;  // shorter cuts the reply, longer pads it with zeros
     };
-    static Handler Answering(Answer answer, std::atomic<double>* heldSeconds = nullptr);
+    static Handler Answering(Answer answer, Truth* truth = nullptr);
+    // A whole-millisecond instant as a timestamp that decodes to exactly that millisecond.
+    static net::TNtpTimestamp MillisecondStamp(long double secondsSince1900);
+    static long double Seconds(net::TNtpTimestamp stamp);
 
 private:
     void Run();
@@ -70,6 +81,7 @@ private:
     uintptr_t socket_ = ~uintptr_t(0);
     uintptr_t other_ = ~uintptr_t(0);
     uint16_t port_ = 0;
+    std::string address_;
     std::mutex mutex_;
     Handler handler_;
     std::atomic<int> received_{0};

@@ -46,7 +46,7 @@ TEST(AutoStart, WritesTheShortcutToTheExecutableEachTimeOverTheSameFile) {
     BoxRecorder boxes;
     TempFolder startup("hx_startup");
     StartupFolderRedirect redirect(startup.Path);
-    ASSERT_EQ(VRTAPI::GetSpecialFolder(nullptr, CSIDL_STARTUP), startup.Path);
+    ASSERT_EQ(::GetSpecialFolder(nullptr, CSIDL_STARTUP), startup.Path);
 
     const std::string exe = ui::Application().ExeName();
     settings::InstallStartupShortcut(exe);
@@ -57,7 +57,7 @@ TEST(AutoStart, WritesTheShortcutToTheExecutableEachTimeOverTheSameFile) {
     std::string fileName, target, arguments = "-", description, icon, folder;
     WORD hotKey = 1;
     int iconIndex = -1, show = 0;
-    ASSERT_TRUE(VRTAPI::ResolveDeskTopIcon(nullptr, (startup.Path + "\\Horalign.lnk").c_str(), fileName, target,
+    ASSERT_TRUE(::ResolveDeskTopIcon(nullptr, (startup.Path + "\\Horalign.lnk").c_str(), fileName, target,
                                            arguments, description, hotKey, icon, folder, iconIndex, show));
     EXPECT_EQ(target, exe);
     EXPECT_EQ(description, "Horalign");
@@ -71,7 +71,7 @@ TEST(AutoStart, NoStartupFolderWritesNothingAndSaysSo) {
     ui::Application().Title = "Horalign";
     BoxRecorder boxes;
     StartupFolderRedirect redirect("C:\\no\\such\\Startup");
-    ASSERT_EQ(VRTAPI::GetSpecialFolder(nullptr, CSIDL_STARTUP), "");
+    ASSERT_EQ(::GetSpecialFolder(nullptr, CSIDL_STARTUP), "");
     settings::InstallStartupShortcut(ui::Application().ExeName());
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].text, "Startup folder not found - Error: (AutoStart) - vrt.");
@@ -94,7 +94,7 @@ TEST(AutoStart, StartupFolderTooDeepForTheBufferWritesNothing) {
     }
     ASSERT_EQ(deep.size(), 247u);
     StartupFolderRedirect redirect(deep);
-    ASSERT_EQ(VRTAPI::GetSpecialFolder(nullptr, CSIDL_STARTUP), deep);
+    ASSERT_EQ(::GetSpecialFolder(nullptr, CSIDL_STARTUP), deep);
     settings::InstallStartupShortcut(ui::Application().ExeName());
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].text, "Startup folder path too long - Error: (AutoStart) - vrt.");

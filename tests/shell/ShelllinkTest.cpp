@@ -71,7 +71,7 @@ struct Resolved {
 
 Resolved Resolve(const std::string& link) {
     Resolved r;
-    r.ok = VRTAPI::ResolveDeskTopIcon(nullptr, link.c_str(), r.fileName, r.targetPath, r.arguments, r.description,
+    r.ok = ::ResolveDeskTopIcon(nullptr, link.c_str(), r.fileName, r.targetPath, r.arguments, r.description,
                                       r.hotKey, r.iconLocation, r.workingDirectory, r.iconIndex, r.showCommand);
     return r;
 }
@@ -79,7 +79,7 @@ Resolved Resolve(const std::string& link) {
 TEST_F(ShellLink, WrittenShortcutReadsBackWithEveryProperty) {
     const std::string exe = ui::Application().ExeName();
     const std::string link = folder_ + "\\Every.lnk";
-    ASSERT_TRUE(VRTAPI::CreateShortcutLink(link, exe, "A description", "/velqor -x", "C:\\windows\\notepad.exe", 3,
+    ASSERT_TRUE(::CreateShortcutLink(link, exe, "A description", "/velqor -x", "C:\\windows\\notepad.exe", 3,
                                            "C:\\windows\\"));
     const Resolved r = Resolve(link);
     ASSERT_TRUE(r.ok);
@@ -97,13 +97,13 @@ TEST_F(ShellLink, WrittenShortcutReadsBackWithEveryProperty) {
     EXPECT_TRUE(r.showCommand == SW_SHOW || r.showCommand == SW_SHOWNORMAL) << r.showCommand;
 
     std::string icon = "-";
-    EXPECT_TRUE(VRTAPI::IcoPurgteResolveIt(nullptr, link.c_str(), icon));
+    EXPECT_TRUE(::IcoPurgteResolveIt(nullptr, link.c_str(), icon));
     EXPECT_EQ(icon, "C:\\windows\\notepad.exe");
 }
 
 TEST_F(ShellLink, FileHeaderCarriesShowCommandFive) {
     const std::string link = folder_ + "\\Header.lnk";
-    ASSERT_TRUE(VRTAPI::CreateShortcutLink(link, ui::Application().ExeName(), "", "", "", 0, ""));
+    ASSERT_TRUE(::CreateShortcutLink(link, ui::Application().ExeName(), "", "", "", 0, ""));
     std::ifstream in(link, std::ios::binary);
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
     ASSERT_GE(bytes.size(), 76u);
@@ -125,7 +125,7 @@ TEST_F(ShellLink, EmptyWorkingDirectoryBecomesTheTargetsFolder) {
     };
     for (const auto& c : cases) {
         const std::string link = folder_ + "\\Folder.lnk";
-        ASSERT_TRUE(VRTAPI::CreateShortcutLink(link, c.target, "", "", "", 0, ""));
+        ASSERT_TRUE(::CreateShortcutLink(link, c.target, "", "", "", 0, ""));
         const Resolved r = Resolve(link);
         EXPECT_TRUE(r.ok) << c.target;
         EXPECT_EQ(r.workingDirectory, c.folder) << c.target;
@@ -137,15 +137,15 @@ TEST_F(ShellLink, EmptyWorkingDirectoryBecomesTheTargetsFolder) {
 TEST_F(ShellLink, WritingTwiceOverOneNameLeavesOneFileWithTheSecondContent) {
     const std::string link = folder_ + "\\Twice.lnk";
     const std::string exe = ui::Application().ExeName();
-    ASSERT_TRUE(VRTAPI::CreateShortcutLink(link, exe, "first", "", exe, 0, ""));
-    ASSERT_TRUE(VRTAPI::CreateShortcutLink(link, exe, "second", "", exe, 0, ""));
+    ASSERT_TRUE(::CreateShortcutLink(link, exe, "first", "", exe, 0, ""));
+    ASSERT_TRUE(::CreateShortcutLink(link, exe, "second", "", exe, 0, ""));
     EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"Twice.lnk"});
     EXPECT_EQ(Resolve(link).description, "second");
 }
 
 TEST_F(ShellLink, SaveIntoMissingFolderReportsTheMappedTextAndFails) {
     const std::string link = folder_ + "\\no\\such\\folder\\X.lnk";
-    EXPECT_FALSE(VRTAPI::CreateShortcutLink(link, ui::Application().ExeName(), "", "", "", 0, ""));
+    EXPECT_FALSE(::CreateShortcutLink(link, ui::Application().ExeName(), "", "", "", 0, ""));
     EXPECT_FALSE(Exists(link));
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].caption, "Horalign");
@@ -156,7 +156,7 @@ TEST_F(ShellLink, SaveIntoMissingFolderReportsTheMappedTextAndFails) {
 
 TEST_F(ShellLink, OverlongShortcutNameIsRefusedNotCut) {
     const std::string link = folder_ + "\\" + std::string(300, 'a') + ".lnk";
-    EXPECT_FALSE(VRTAPI::CreateShortcutLink(link, ui::Application().ExeName(), "", "", "", 0, ""));
+    EXPECT_FALSE(::CreateShortcutLink(link, ui::Application().ExeName(), "", "", "", 0, ""));
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text, "One or more arguments are invalid Error:(CreateShortcutLink) - vrt.");
     EXPECT_TRUE(FilesIn(folder_).empty());
@@ -179,7 +179,7 @@ TEST(ShellLinkFailureText, MapsEveryResultCode) {
         {HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), "Unknown error"},
         {E_ACCESSDENIED, "Unknown error"},
     };
-    for (const auto& c : cases) EXPECT_EQ(VRTAPI::ShortcutLinkFailureText(c.code), c.text) << std::hex << c.code;
+    for (const auto& c : cases) EXPECT_EQ(VRTAPI::detail::ShortcutLinkFailureText(c.code), c.text) << std::hex << c.code;
 }
 
 TEST_F(ShellLink, ReadFailuresAreReportedWithTheirSuffixes) {
@@ -188,7 +188,7 @@ TEST_F(ShellLink, ReadFailuresAreReportedWithTheirSuffixes) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.description, "-");  // nothing filled
     std::string icon = "-";
-    EXPECT_FALSE(VRTAPI::IcoPurgteResolveIt(nullptr, missing.c_str(), icon));
+    EXPECT_FALSE(::IcoPurgteResolveIt(nullptr, missing.c_str(), icon));
     EXPECT_EQ(icon, "-");
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_[0].text, "Failed IShell Link - Level 2Error: -(ResolveIt) vrt.");
@@ -226,22 +226,22 @@ TEST_F(ShellLink, TargetWithoutFileSystemPathGivesTheResolveNotice) {
 }
 
 TEST_F(ShellLink, UniqueFileNameIsOnlyFormed) {
-    const std::string first = VRTAPI::GenerateUniqueFileName(folder_, "ignored");
-    const std::string second = VRTAPI::GenerateUniqueFileName(folder_);
+    const std::string first = ::GenerateUniqueFileName(folder_, "ignored");
+    const std::string second = ::GenerateUniqueFileName(folder_);
     EXPECT_EQ(::lstrcmpiA(first.c_str(), (folder_ + "\\KZP1.TMP").c_str()), 0) << first;
     EXPECT_EQ(second, first);
     EXPECT_TRUE(FilesIn(folder_).empty());
-    EXPECT_EQ(VRTAPI::GenerateUniqueFileName(folder_ + "\\"), first);
+    EXPECT_EQ(::GenerateUniqueFileName(folder_ + "\\"), first);
     EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(ShellLink, SpecialFolders) {
-    const std::string startup = VRTAPI::GetSpecialFolder(nullptr, CSIDL_STARTUP);
+    const std::string startup = ::GetSpecialFolder(nullptr, CSIDL_STARTUP);
     ASSERT_FALSE(startup.empty());
     EXPECT_EQ(::lstrcmpiA(startup.substr(startup.size() - 8).c_str(), "\\Startup"), 0) << startup;
     EXPECT_TRUE(::GetFileAttributesA(startup.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
-    EXPECT_EQ(VRTAPI::GetSpecialFolder(nullptr, 0x7777), "");
-    EXPECT_EQ(VRTAPI::GetSpecialFolder(nullptr, CSIDL_PRINTERS), "");  // no file-system path
+    EXPECT_EQ(::GetSpecialFolder(nullptr, 0x7777), "");
+    EXPECT_EQ(::GetSpecialFolder(nullptr, CSIDL_PRINTERS), "");  // no file-system path
     EXPECT_TRUE(boxes_.empty());
 }
 

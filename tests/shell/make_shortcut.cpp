@@ -17,5 +17,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
         return IDOK;
     };
-    return VRTAPI::CreateShortcutLink(argv[1], argv[2], argv[3], argv[4], argv[5], std::atoi(argv[6]), argv[7]) ? 0 : 1;
+    return ::CreateShortcutLink(argv[1], argv[2], argv[3], argv[4], argv[5], std::atoi(argv[6]), argv[7]) ? 0 : 1;
 }

@@ -8,37 +8,25 @@
 #include "tray/Systrayicon.h"
 #include "tray_icon_fixture.h"
 #include "ui/Application.h"
-#include "ui/Window.h"
+#include "ui/Form.h"
 
 namespace {
 
 using testing::ElementsAre;
 using tray::TSysTrayIcon;
 
-// A main window that, like the toolkit's forms, minimises the application when it is asked
-// to minimise itself.
-class TestForm : public ui::TWindow {
+// The toolkit's form as the main window: asked to minimise itself, it minimises the
+// application.
+class TestForm : public ui::TForm {
 public:
-    TestForm() {
-        ui::CreateParams p;
-        p.ClassName = "HoralignTrayTestForm";
-        p.Text = "Tray test form";
-        p.Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-        p.X = 100;
-        p.Y = 100;
-        p.Width = 270;
-        p.Height = 230;
-        Create(p);
-    }
-
-protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
-        if (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_MINIMIZE && ui::Application().MainForm == this) {
-            ui::Application().Minimize();
-            return 0;
-        }
-        return TWindow::WndProc(msg, wp, lp);
-    }
+    TestForm()
+        : ui::TForm({.Caption = "Tray test form",
+                     .Width = 264,
+                     .Height = 196,
+                     .BorderStyle = ui::TBorderStyle::bsSingle,
+                     .Position = ui::TPosition::poDesigned,
+                     .Left = 100,
+                     .Top = 100}) {}
 };
 
 class MinimizeToTrayTest : public testing::Test {

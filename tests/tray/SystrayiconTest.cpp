@@ -132,7 +132,9 @@ TEST_F(TrayIconTest, TipTexts) {
         EXPECT_EQ(shell.Last().Op, static_cast<DWORD>(NIM_MODIFY));
         EXPECT_EQ(std::string(sent.szTip), c.tip) << c.hint.size() << " characters, ShowHint " << c.showHint;
         EXPECT_TRUE(sent.uFlags & NIF_TIP);  // an empty tip is sent, which removes the tooltip
-        if (c.tip.empty()) EXPECT_EQ(std::string(sent.szTip, sizeof sent.szTip), std::string(128, '\0'));
+        if (c.tip.empty()) {
+            EXPECT_EQ(std::string(sent.szTip, sizeof sent.szTip), std::string(128, '\0'));
+        }
     }
 }
 
@@ -202,6 +204,14 @@ TEST_F(TrayIconTest, RightButtonRaisesMouseDownThenPopsTheMenuUp) {
     EXPECT_THAT(log, ElementsAre("down right", "popup"));
     EXPECT_EQ(menu.Component, icon.get());
 
+    log.clear();
+    icon->LeftPopup = true;  // the left button pops it up too
+    Notify(*icon, WM_LBUTTONDOWN);
+    EXPECT_THAT(log, ElementsAre("down left", "popup"));
+    icon->LeftPopup = false;
+    Notify(*icon, WM_LBUTTONUP);
+
+    log = {"down right", "popup"};
     menu.Auto = false;  // no automatic pop-up: only the event
     Notify(*icon, WM_RBUTTONDOWN);
     EXPECT_THAT(log, ElementsAre("down right", "popup", "down right"));
@@ -227,7 +237,9 @@ TEST_F(TrayIconTest, RightButtonReleaseDependsOnBehavior) {
         log.clear();
         Notify(*icon, c.notification);
         EXPECT_EQ(log.size(), c.raisesUp ? 1u : 0u) << "notification " << c.notification;
-        if (c.raisesUp) EXPECT_EQ(log[0], "up right");
+        if (c.raisesUp) {
+            EXPECT_EQ(log[0], "up right");
+        }
     }
 }
 
@@ -395,16 +407,16 @@ TEST(TrayIconHelpers, BitmapToIconMakesTheMaskColourTransparent) {
     ::DeleteObject(magenta);
     ::DeleteObject(blue);
 
-    tray::TIconHandle made;
+    ui::OwnedIcon made;
     EXPECT_TRUE(TSysTrayIcon::BitmapToIcon(bmp, made, RGB(255, 0, 255)));
-    ASSERT_NE(made.Get(), nullptr);
-    EXPECT_EQ(traytest::CentreColour(made.Get()), RGB(0, 0, 255));
+    ASSERT_NE(made.get(), nullptr);
+    EXPECT_EQ(traytest::CentreColour(made.get()), RGB(0, 0, 255));
 
     // The corner shows the background it is drawn on.
     HBITMAP canvas = ::CreateCompatibleBitmap(screen, 16, 16);
     old = ::SelectObject(dc, canvas);
     ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    ::DrawIconEx(dc, 0, 0, made.Get(), 16, 16, 0, nullptr, DI_NORMAL);
+    ::DrawIconEx(dc, 0, 0, made.get(), 16, 16, 0, nullptr, DI_NORMAL);
     EXPECT_EQ(::GetPixel(dc, 0, 0), RGB(255, 255, 255));
     ::SelectObject(dc, old);
     ::DeleteObject(canvas);

@@ -7,6 +7,7 @@
 #include "sys/Seams.h"
 #include "ui/Exception.h"
 #include "vrtapi/OsDetect.h"
+#include "vrtapi/Vrtregistry.h"
 
 namespace {
 
@@ -145,6 +146,64 @@ TEST(OsDetect, CheckWinVersionReportsAFailureOfItsOwnBox) {
     EXPECT_FALSE(VRTAPI::CheckWinVersion());
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], "No box - Error:(CheckWinVersion) - vrt.");
+}
+
+// The product type in the machine's registry, set by a test and put back afterwards.
+class ProductType {
+public:
+    ProductType() { hadValue_ = VRTAPI::ReadRegistry(root_, kKey, "ProductType", original_, KEY_READ); }
+    ~ProductType() {
+        if (hadValue_)
+            VRTAPI::WriteRegistry(root_, kKey, "ProductType", original_, KEY_WRITE);
+        else
+            Remove();
+    }
+    void Set(const std::string& type) { ASSERT_TRUE(VRTAPI::WriteRegistry(root_, kKey, "ProductType", type, KEY_WRITE)); }
+    void Remove() { VRTAPI::DeleteRegistryKeyValue(HKEY_LOCAL_MACHINE, kKey, "ProductType", KEY_WRITE | KEY_READ); }
+
+private:
+    static constexpr const char* kKey = "\\SYSTEM\\CurrentControlSet\\Control\\ProductOptions";
+    HKEY root_ = HKEY_LOCAL_MACHINE;
+    std::string original_;
+    bool hadValue_ = false;
+};
+
+TEST(OsDetect, ProductTypeInTheRegistryNamesNT4AndNT5WithoutTheExtendedRecord) {
+    ProductType product;
+    const std::string tooLong(100, 'W');
+    struct Case {
+        DWORD major;
+        bool extendedOk;
+        const char* type;  // null: no value
+        const char* name;
+        bool accepted;
+    } cases[] = {
+        {4, true, "winnt", "WINNT Workstation", true},
+        {4, true, "SERVERNT", "WINNT Sever", true},
+        {4, true, "LanmanNT", "Windows NT", false},
+        {4, true, nullptr, "Windows NT", false},
+        {4, true, tooLong.c_str(), "Windows NT", false},  // does not fit the 80-byte buffer
+        {3, false, "WinNT", "WINNT Workstation", true},
+        {5, false, "ServerNT", "WINNT Sever", true},
+        {5, false, "LanmanNT", "Windows 2000", true},
+        {5, true, "ServerNT", "Windows 2000 Professional", true},  // the extended record decides
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type ? c.type : "(none)") + " on NT " + std::to_string(c.major));
+        if (c.type)
+            product.Set(c.type);
+        else
+            product.Remove();
+        FakeVersion v;
+        v.major = c.major, v.minor = 0, v.extendedOk = c.extendedOk;
+        auto seam = UseVersion(v);
+        BoxRecorder boxes;
+        Outputs out;
+        out.Run();
+        EXPECT_EQ(out.name, c.name);
+        EXPECT_EQ(VRTAPI::CheckWinVersion(), c.accepted);
+        EXPECT_EQ(boxes.boxes.size(), c.accepted ? 0u : 1u);
+    }
 }
 
 TEST(OsDetect, TheRealSystemUnderTestIsAccepted) {

@@ -9,7 +9,7 @@
 namespace inspector {
 namespace {
 
-constexpr UINT AskTimeoutMs = 2000;
+constexpr UINT AskTimeoutMs = 5000;
 constexpr size_t TipTextBytes = 1024;
 
 }  // namespace
@@ -38,17 +38,25 @@ std::string WindowText(HWND window) {
             return text;
         }
     }
-    char text[1024] = {};
-    GetWindowTextA(window, text, sizeof text);
+    return StoredWindowText(window);
+}
+
+std::string StoredWindowText(HWND window) {
+    WCHAR wide[4096] = {};
+    const int length = InternalGetWindowText(window, wide, static_cast<int>(std::size(wide)));
+    if (length <= 0) return {};
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, length, text.data(), bytes, nullptr, nullptr);
     return text;
 }
 
-WindowRecord ReadWindow(HWND window, HWND shownParent) {
+WindowRecord ReadWindow(HWND window, HWND shownParent, bool ask) {
     WindowRecord r;
     r.Hwnd = window;
     r.Parent = shownParent;
     r.Class = WindowClass(window);
-    r.Text = WindowText(window);
+    r.Text = ask ? WindowText(window) : StoredWindowText(window);
     r.Enabled = IsWindowEnabled(window) != FALSE;
     r.Visible = IsWindowVisible(window) != FALSE;
     GetWindowRect(window, &r.Rect);

@@ -17,8 +17,14 @@ namespace inspector {
 std::optional<LRESULT> Ask(HWND window, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
 
 std::string WindowClass(HWND window);
+// The text the window itself reports (WM_GETTEXT): for windows of the inspected program,
+// whose threads answer messages.
 std::string WindowText(HWND window);
-WindowRecord ReadWindow(HWND window, HWND shownParent);
+// The caption the system keeps for the window, read without a message, so a window whose
+// thread is busy costs no time-out: for matching captions and listing other windows.
+std::string StoredWindowText(HWND window);
+// `ask`: take the text from the window itself rather than the stored caption.
+WindowRecord ReadWindow(HWND window, HWND shownParent, bool ask);
 
 std::vector<std::string> ReadStatusPanels(HWND statusBar);
 std::vector<ButtonRecord> ReadToolButtons(HWND toolBar);

@@ -36,7 +36,7 @@ public:
     // One window, its control records, then its children in z-order, depth first.
     void Tree(HWND window, HWND shownParent, int depth = 0) {
         if (!printed_.insert(window).second || depth > 64) return;
-        const WindowRecord record = ReadWindow(window, shownParent);
+        const WindowRecord record = ReadWindow(window, shownParent, true);
         Emit(WindowLine(record));
         if (lstrcmpiA(record.Class.c_str(), STATUSCLASSNAMEA) == 0) {
             const auto panels = ReadStatusPanels(window);
@@ -48,7 +48,7 @@ public:
             Tree(child, window, depth + 1);
     }
     void Single(HWND window) {
-        if (printed_.insert(window).second) Emit(WindowLine(ReadWindow(window, GetWindow(window, GW_OWNER))));
+        if (printed_.insert(window).second) Emit(WindowLine(ReadWindow(window, GetWindow(window, GW_OWNER), false)));
     }
     bool Printed(HWND window) const { return printed_.count(window) != 0; }
 
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
 
     std::vector<HWND> matches;
     for (HWND w : topLevel)
-        if (WindowText(w) == options.Title) matches.push_back(w);
+        if (StoredWindowText(w) == options.Title) matches.push_back(w);
 
     Printer printer;
     for (HWND match : matches) {

@@ -1,0 +1,170 @@
+#include "net/IdSNTP.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "net/IdAntiFreezeBase.h"
+#include "net/IdException.h"
+#include "net/IdStack.h"
+#include "sys/Seams.h"
+
+namespace net {
+namespace {
+
+// Large enough for any UDP datagram, so that no datagram, however long, fails the read:
+// a long one from the server is an answer with trailing fields, one from elsewhere is
+// discarded like any other.
+constexpr int ReceiveBufferBytes = 65536;
+
+constexpr DWORD TokenAccess = TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY;  // 0x28
+static_assert(TokenAccess == 0x28);
+static_assert(sizeof(TOKEN_PRIVILEGES) == 16);
+
+// Closes a token through the seam when it goes.
+class TokenOwner {
+public:
+    TokenOwner() = default;
+    ~TokenOwner() {
+        if (handle_) sys::CloseHandle(handle_);
+    }
+    TokenOwner(const TokenOwner&) = delete;
+    TokenOwner& operator=(const TokenOwner&) = delete;
+    HANDLE* Receive() { return &handle_; }
+    HANDLE Get() const { return handle_; }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+bool IsNtPlatform() {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    return sys::GetVersionExA(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+bool SameAddress(const std::string& a, const std::string& b) {
+    if (!IdIsIPAddress(a) || !IdIsIPAddress(b)) return false;
+    return IdTextToAddress(a) == IdTextToAddress(b);
+}
+
+}  // namespace
+
+TIdSNTP::TIdSNTP(ui::TWindow* owner) : TIdUDPClient(owner) {
+    Port = 123;
+    StratumCheck = true;
+}
+
+bool TIdSNTP::ReplyRejected(const TSntpMessage& reply) const { return net::ReplyRejected(reply, StratumCheck); }
+
+void TIdSNTP::WaitForRequestInterval(const std::string& address) {
+    for (;;) {
+        if (!requested_ || !SameAddress(address, lastAddress_)) return;
+        const uint64_t elapsed = ::GetTickCount64() - lastRequestTick_;
+        if (elapsed >= MinimumRequestIntervalMs) return;
+        const DWORD rest = static_cast<DWORD>(MinimumRequestIntervalMs - elapsed);
+        if (!TIdAntiFreezeBase::IsInForce()) {
+            ::Sleep(rest);
+            continue;
+        }
+        // In slices, servicing the window after each; a nested exchange that runs in the
+        // meantime moves the last request on, which the next round sees.
+        const int idle = std::max(1, TIdAntiFreezeBase::Registered()->IdleTimeOut);
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(rest, static_cast<DWORD>(idle)), QS_ALLINPUT);
+        TIdAntiFreezeBase::PumpIfDue(true, false);
+    }
+}
+
+bool TIdSNTP::ReceiveReply(const std::string& address, int port, const TSntpMessage& request, TSntpMessage& reply,
+                           double& destination) {
+    std::vector<char> buffer(ReceiveBufferBytes);
+    const bool unlimited = ReceiveTimeout < 0;
+    const uint64_t deadline = ::GetTickCount64() + static_cast<uint64_t>(std::max(ReceiveTimeout, 0));
+    for (bool first = true;; first = false) {
+        const uint64_t now = ::GetTickCount64();
+        if (!first && !unlimited && now >= deadline) return false;
+        const int wait = unlimited ? ReceiveTimeout : static_cast<int>(deadline > now ? deadline - now : 0);
+        std::string peerIP;
+        int peerPort = 0;
+        const int n = ReceiveBuffer(buffer.data(), static_cast<int>(buffer.size()), peerIP, peerPort, wait);
+        if (peerIP.empty()) return false;  // nothing arrived in time
+        destination = ui::Now();  // before anything is decoded
+        // Only the server's answer to this very request counts: stale replies to earlier
+        // requests and datagrams from any other sender are dropped.
+        if (n < static_cast<int>(SntpMessageSize) || peerPort != port || !SameAddress(peerIP, address)) continue;
+        const TSntpMessage candidate = FromBytes(std::string(buffer.data(), SntpMessageSize));
+        if (!AnswersRequest(candidate, request)) continue;
+        reply = candidate;
+        return true;
+    }
+}
+
+double TIdSNTP::GetDateTime() {
+    const std::string address = RequireSocketStack().ResolveHost(Host);
+    const int port = Port;
+    WaitForRequestInterval(address);
+
+    // Everything slow comes before the clock is read: the name is resolved and the socket
+    // open, so the measured span holds only the datagram's trip and the server's answer.
+    GetBinding();
+    const TSntpMessage request = BuildRequest(DateTimeToNtp(ui::Now()));
+    BufferSize = static_cast<int>(SntpMessageSize);
+    const std::string bytes = ToBytes(request);
+    SendBuffer(address, port, bytes.data(), static_cast<int>(bytes.size()));
+    requested_ = true;
+    lastAddress_ = address;
+    lastRequestTick_ = ::GetTickCount64();
+
+    TSntpMessage reply;
+    double destination = 0;
+    if (!ReceiveReply(address, port, request, reply, destination)) {
+        lastState_ = TReplyState::NoReply;
+        return 0;
+    }
+    // Decoded in full before any field changes: a time-zone failure leaves all six as they were.
+    const double t1 = NtpToDateTime(ReadTimestamp(reply.OriginateTimestamp));
+    const double t2 = NtpToDateTime(ReadTimestamp(reply.ReceiveTimestamp));
+    const double t3 = NtpToDateTime(ReadTimestamp(reply.TransmitTimestamp));
+    DestinationTime = destination;
+    OriginateTime = t1;
+    ServerReceiveTime = t2;
+    ServerTransmitTime = t3;
+    RoundTripTime = RoundTripDelay(t1, t2, t3, destination);
+    ClockOffset = ClockOffsetOf(t1, t2, t3, destination);
+    lastReply_ = reply;
+    if (ReplyRejected(reply)) {
+        lastState_ = TReplyState::Rejected;
+        return 0;
+    }
+    lastState_ = TReplyState::Accepted;
+    return NtpToDateTime(ReadTimestamp(reply.TransmitTimestamp));
+}
+
+bool TIdSNTP::SyncTime() {
+    if (GetDateTime() == 0) return false;
+    return SetLocalClock(OriginateTime + ClockOffset + RoundTripTime);
+}
+
+bool TIdSNTP::SetLocalClock(ui::TDateTime value) {
+    const bool nt = IsNtPlatform();
+    TokenOwner token;
+    TOKEN_PRIVILEGES previous{};
+    if (nt) {
+        if (!sys::OpenProcessToken(sys::GetCurrentProcess(), TokenAccess, token.Receive())) return false;
+        TOKEN_PRIVILEGES wanted{};
+        wanted.PrivilegeCount = 1;
+        wanted.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+        // Without the privilege's identifier nothing can be enabled; the clock stays as it is.
+        if (!sys::LookupPrivilegeValueA(nullptr, SE_SYSTEMTIME_NAME, &wanted.Privileges[0].Luid)) return false;
+        DWORD previousLength = 0;
+        if (!sys::AdjustTokenPrivileges(token.Get(), FALSE, &wanted, sizeof previous, &previous, &previousLength))
+            return false;
+    }
+    const SYSTEMTIME st = ui::DateTimeToSystemTime(value);
+    const bool set = sys::SetLocalTime(&st) != FALSE;
+    if (nt) sys::AdjustTokenPrivileges(token.Get(), FALSE, &previous, 0, nullptr, nullptr);
+    return set;
+}
+
+}  // namespace net

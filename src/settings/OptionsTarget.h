@@ -1,0 +1,51 @@
+#pragma once
+// The running main window as the options dialog sees it: the parts a confirmation changes.
+#include <functional>
+#include <string>
+
+#include "net/IdSNTP.h"
+#include "settings/OptionsLogic.h"
+#include "ui/DateTime.h"
+#include "ui/Label.h"
+#include "ui/StatusBar.h"
+
+namespace settings {
+
+// References to the main window's fields and controls; they must outlive the target.
+struct MainWindowParts {
+    bool& AutoUpdateEnabled;
+    int& UpdateIntervalSecs;
+    ui::TStatusBar& StatusBar1;  // panel 1 shows "Auto"
+    net::TIdSNTP& IdSNTP1;
+    std::string& ServerDisplayName;
+    ui::TLabel& HostDate;
+    ui::TLabel& ActualDate;
+    const ui::TDateTime& HostDateTime;  // the server's time of the last successful query
+    std::function<void()> InstallStartupShortcut;
+};
+
+class TMainWindowOptions : public IOptionsTarget {
+public:
+    explicit TMainWindowOptions(MainWindowParts parts) : parts_(std::move(parts)) {}
+
+    void SetAutoUpdateEnabled(bool enabled) override { parts_.AutoUpdateEnabled = enabled; }
+    void SetUpdateIntervalSecs(int secs) override { parts_.UpdateIntervalSecs = secs; }
+    void SetAutoPanelText(const std::string& text) override { parts_.StatusBar1.SetPanelText(1, text); }
+    void SetServer(const std::string& host, const std::string& displayName) override {
+        parts_.IdSNTP1.Host = host;
+        parts_.ServerDisplayName = displayName;
+    }
+    std::string HostDateText() const override { return parts_.HostDate.Text(); }
+    void SetHostDateText(const std::string& text) override { parts_.HostDate.SetText(text); }
+    ui::TDateTime QueryServerTime() override { return parts_.IdSNTP1.GetDateTime(); }
+    ui::TDateTime LastHostDateTime() const override { return parts_.HostDateTime; }
+    void SetActualDateText(const std::string& text) override { parts_.ActualDate.SetText(text); }
+    void InstallStartupShortcut() override {
+        if (parts_.InstallStartupShortcut) parts_.InstallStartupShortcut();
+    }
+
+private:
+    MainWindowParts parts_;
+};
+
+}  // namespace settings
