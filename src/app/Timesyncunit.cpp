@@ -307,7 +307,6 @@ void THoralix::FormClose() {}
 
 void THoralix::ActionGetTimeExecute() {}
 void THoralix::ActionSynchronizeExecute() {}
-void THoralix::ActionShowSettingsExecute() {}
 void THoralix::ActionHelpExecute() {}
 void THoralix::ActionAboutExecute() {}
 void THoralix::ActionAboutVRTExecute() {}

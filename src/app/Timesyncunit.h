@@ -87,6 +87,8 @@ public:
 
     // Picks the server row (out-of-range rows use row 0): host and display name.
     void ApplyServer(int row);
+    // Start with Windows: writes the Startup shortcut to the program (TimesyncOptions.cpp).
+    void InstallStartupShortcut();
 
 protected:
     // The computer's clock as the tick reads it.
