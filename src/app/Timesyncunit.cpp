@@ -84,6 +84,10 @@ THoralix::THoralix(std::vector<std::string> params, StepProbe probe)
     : ui::TForm(FormDefinition()), params_(std::move(params)), probe_(std::move(probe)) {
     DefineCommands();
     BuildParts();
+    DefineTimeClient();
+    TrayIcon = tray::TTrayIconList(::GetModuleHandleA(nullptr), {IDI_TRAY_IDLE, IDI_TRAY_NOCONN, IDI_TRAY_UPDATING});
+    SysTrayIcon1.SetIconList(TrayIcon.Handle());
+    SysTrayIcon1.SetIconVisible(true);
     HostDateTime = 0.0;
     ServerDisplayName.clear();
     try {
@@ -236,6 +240,7 @@ void THoralix::BuildParts() {
 void THoralix::ApplyServer(int row) {
     const settings::Server& server = settings::Servers[static_cast<size_t>(settings::ServerRow(row))];
     ServerHost = server.Host;
+    IdSNTP1.Host = server.Host;
     ServerDisplayName = server.DisplayName;
 }
 
@@ -305,8 +310,6 @@ void THoralix::Timer1Timer() {
 
 void THoralix::FormClose() {}
 
-void THoralix::ActionGetTimeExecute() {}
-void THoralix::ActionSynchronizeExecute() {}
 void THoralix::ActionHelpExecute() {}
 void THoralix::ActionAboutExecute() {}
 void THoralix::ActionAboutVRTExecute() {}

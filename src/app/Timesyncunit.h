@@ -19,6 +19,10 @@
 #include "ui/StatusBar.h"
 #include "ui/Timer.h"
 #include "ui/ToolBar.h"
+#include "net/IdAntiFreeze.h"
+#include "net/IdSNTP.h"
+#include "tray/Systrayicon.h"
+#include "tray/Trayiconlist.h"
 
 namespace app {
 
@@ -59,6 +63,10 @@ public:
     ui::TAnimate Animate1;
     ui::TStatusBar StatusBar1;
     ui::TTimer Timer1{1000, false};
+    tray::TTrayIconList TrayIcon;  // 0 idle, 1 no connection, 2 updating
+    tray::TSysTrayIcon SysTrayIcon1{Handle()};
+    net::TIdAntiFreeze IdAntiFreeze1{this};  // keeps the window responsive while IdSNTP1 waits
+    net::TIdSNTP IdSNTP1{this};
 
     // ---- fields ----
     ui::TDateTime HostDateTime = 0.0;
@@ -75,6 +83,7 @@ public:
     void FormClose();
     virtual void ActionGetTimeExecute();
     virtual void ActionSynchronizeExecute();
+    void IdSNTP1Status(net::TIdComponent* ASender, net::TIdStatus AStatus, const std::string& AStatusText);
     virtual void ActionShowSettingsExecute();
     virtual void ActionHelpExecute();
     virtual void ActionAboutExecute();
@@ -96,6 +105,10 @@ protected:
 
 private:
     void BuildParts();
+    // IdSNTP1's stored settings and its status handler (TimeCommands.cpp).
+    void DefineTimeClient();
+    // The failure display of Get Atomic Time.
+    void ShowNoConnection();
     void DefineCommands();
     void Probe(const std::string& step) const;
 
