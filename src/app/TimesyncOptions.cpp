@@ -16,7 +16,7 @@ void THoralix::ActionShowSettingsExecute() {
             .ActualDate = ActualDate,
             .HostDateTime = HostDateTime,
             .ApplyServer = [this](int row) { ApplyServer(row); },
-            .GetDateTime = {},
+            .GetDateTime = [this] { return IdSNTP1.GetDateTime(); },
             .InstallStartupShortcut = [this] { InstallStartupShortcut(); },
         });
         settings::TOptionsForm form(*this, {&ImageListNormal, &ImageListHot, &ImageListDisabled}, target);
