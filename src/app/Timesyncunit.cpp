@@ -84,6 +84,7 @@ THoralix::THoralix(std::vector<std::string> params, StepProbe probe)
     : ui::TForm(FormDefinition()), params_(std::move(params)), probe_(std::move(probe)) {
     DefineCommands();
     BuildParts();
+    BuildTrayIcon();
     HostDateTime = 0.0;
     ServerDisplayName.clear();
     try {
@@ -303,7 +304,7 @@ void THoralix::Timer1Timer() {
     }
 }
 
-void THoralix::FormClose() {}
+void THoralix::FormClose() { SysTrayIcon1.SetIconVisible(false); }
 
 void THoralix::ActionGetTimeExecute() {}
 void THoralix::ActionSynchronizeExecute() {}
@@ -313,6 +314,22 @@ void THoralix::ActionAboutExecute() {}
 void THoralix::ActionAboutVRTExecute() {}
 void THoralix::ActionCheckForUpdatesExecute() {}
 void THoralix::ActionFeedbackExecute() {}
+
+// ---- the tray icon ----
+
+// The icon goes into the notification area with the window; minimising the window takes
+// the window and its task button away and leaves the icon; a click on the icon restores.
+void THoralix::BuildTrayIcon() {
+    TrayIcon = tray::TTrayIconList(::GetModuleHandleA(nullptr), {IDI_TRAY_IDLE, IDI_TRAY_NOCONN, IDI_TRAY_UPDATING});
+    SysTrayIcon1.SetIconList(TrayIcon.Handle());
+    SysTrayIcon1.SetCycleInterval(0);
+    SysTrayIcon1.SetIconVisible(true);
+    SysTrayIcon1.SetIconIndex(0);
+    SysTrayIcon1.PopupMenu = &TrayMenuLink;
+    SysTrayIcon1.MinimizeToTray = true;
+    SysTrayIcon1.OnClick = [this](tray::TSysTrayIcon*) { Restore1Click(); };
+    SysTrayIcon1.Loaded();
+}
 
 void THoralix::Restore1Click() {
     if (ui::Application().IsMinimized()) ui::Application().Restore();

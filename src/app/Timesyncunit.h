@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tray/Systrayicon.h"
+#include "tray/Trayiconlist.h"
+#include "tray/Traymenulink.h"
 #include "ui/Action.h"
 #include "ui/Animate.h"
 #include "ui/Application.h"
@@ -60,6 +63,13 @@ public:
     ui::TStatusBar StatusBar1;
     ui::TTimer Timer1{1000, false};
 
+    // ---- the tray icon ----
+    // Declared last, so the icon leaves the notification area and lets go of the window
+    // before the window's parts go.
+    tray::TTrayIconList TrayIcon;  // 0 idle, 1 no connection, 2 updating
+    tray::TTrayMenuLink TrayMenuLink{TrayMenu};
+    tray::TSysTrayIcon SysTrayIcon1{Handle()};
+
     // ---- fields ----
     ui::TDateTime HostDateTime = 0.0;
     std::string ServerDisplayName;
@@ -94,6 +104,7 @@ protected:
 
 private:
     void BuildParts();
+    void BuildTrayIcon();
     void DefineCommands();
     void Probe(const std::string& step) const;
 
