@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/AuxCommands.h"
 #include "resource.h"
 #include "settings/Settings.h"
 #include "ui/ErrorBox.h"
@@ -308,13 +309,10 @@ void THoralix::Timer1Timer() {
     }
 }
 
-void THoralix::FormClose() {}
+void THoralix::FormClose() {
+    QuitHelp(Handle(), ui::Application().HelpFile);  // ends a help viewer this window started
+}
 
-void THoralix::ActionHelpExecute() {}
-void THoralix::ActionAboutExecute() {}
-void THoralix::ActionAboutVRTExecute() {}
-void THoralix::ActionCheckForUpdatesExecute() {}
-void THoralix::ActionFeedbackExecute() {}
 
 void THoralix::Restore1Click() {
     if (ui::Application().IsMinimized()) ui::Application().Restore();
