@@ -1,13 +1,31 @@
 #!/usr/bin/env bash
 # horalign.exe's options dialog end to end: Ctrl+S opens it over the main window on the
-# "Settings" page; both pages are photographed; a date format, the automatic update, the
-# interval and start with Windows are chosen with the mouse and the keyboard; Okay stores
-# the seven settings (read back with Wine's reg tool), writes the Startup shortcut, closes
-# the dialog and applies the choice to the main window, as the window inspector shows.
+# "Settings" page; both pages are photographed; a date format, the NCAR server, the
+# automatic update, the interval and start with Windows are chosen with the mouse and the
+# keyboard; Okay stores the seven settings (read back with Wine's reg tool), writes the
+# Startup shortcut, closes the dialog and applies the choice to the main window, as the
+# window inspector shows; the next query (F1) asks the chosen server and names it.
+# The table's server names resolve to 127.0.0.1 through a hosts file of its own, bound over
+# /etc/hosts in a private mount namespace; chrony serves time there on port 123. (A private
+# network namespace would not do: Wine's sockets are made by the wineserver, outside it.)
 # Screenshots: <build>/e2e/options_*.png.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/../.." && pwd)
+if [ -z "${HORALIGN_OPTIONS_E2E_NS:-}" ]; then
+  exec unshare --mount env HORALIGN_OPTIONS_E2E_NS=1 bash "$0" "$@"
+fi
+hosts=$(mktemp)
+{ echo "127.0.0.1 localhost"
+  sed -n 's/^ *{"[^"]*", "\([^"]*\)"},.*$/127.0.0.1 \1/p' "$top/src/settings/Settings.h"; } >"$hosts"
+mount --bind "$hosts" /etc/hosts
+. "$top/tests/e2e/chrony.bash"
+# Another test's time server may hold port 123 for a while; wait for it to go.
+for _ in $(seq 120); do
+  ss -Hlun 2>/dev/null | awk '{print $4}' | grep -Eq '(^|[:.])123$' || break
+  sleep 1
+done
+chrony_start "$build/e2e-options-chrony"
 . "$top/scripts/env.sh"
 export WINEPREFIX="$build/wineprefix"
 own_display=0
@@ -47,7 +65,7 @@ wait_for() {  # wait_for <pattern> [seconds]: until the inspector shows a matchi
   local i
   for ((i = 0; i < ${2:-20} * 5; i++)); do
     tree=$(inspect || true)
-    grep -q -- "$1" <<<"$tree" && return 0
+    grep -Eq -- "$1" <<<"$tree" && return 0
     sleep 0.2
   done
   return 1
@@ -64,7 +82,8 @@ pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   wine reg delete 'HKCU\Software\Horalix\G_r' /f >/dev/null 2>&1 </dev/null || true
-  rm -f "$shortcut_unix"
+  rm -f "$shortcut_unix" "$hosts"
+  chrony_stop
   if ((own_display)); then horalign_stop; fi
 }
 trap cleanup EXIT
@@ -79,7 +98,7 @@ wait_for 'class="TForm" text="Horalign"' 30 || { echo "FAIL: the main window did
 main_hwnd=$(field hwnd "$(grep -m1 'class="TForm" text="Horalign"' <<<"$tree")")
 w=$(xdotool search --name '^Horalign$' | head -1)
 xdotool windowfocus --sync "$w" 2>/dev/null || true
-xdotool key --window "$w" ctrl+s
+xdotool key --window "$w" ctrl+s 2>/dev/null
 wait_for 'class="TForm" text="Options"' 20 || { echo "FAIL: Ctrl+S opened no options dialog"; exit 1; }
 echo "$tree" | sed -n '/text="Options"/,$p'
 dialog=$(grep -m1 'class="TForm" text="Options"' <<<"$tree")
@@ -99,8 +118,13 @@ hints=$(grep "^TOOLBUTTON hwnd=$toolbar " <<<"$tree" | while read -r l; do field
 shot settings "$tree" 'class="TForm" text="Options"'
 
 # ---- the date format by keyboard: the list has the focus; End picks its last pattern ----
-xdotool key --window "$w" End
+xdotool key --window "$w" End 2>/dev/null
 sleep 0.5
+# ---- the server: open the list with a click, then row 6 with the arrow keys ----
+click_in "$tree" 'class="ComboBox" text="NIST 1, Gaithersburg, Maryland"' 60 10
+xdotool key --window "$w" Home Down Down Down Down Down Down Return 2>/dev/null
+sleep 0.5
+wait_for 'class="ComboBox" text="NCAR, Boulder, Colorado"' 10 || problem "the server list did not take NCAR"
 
 # ---- the "Auto Update" page ----
 click_in "$tree" 'class="SysTabControl32"' 95 10
@@ -135,7 +159,7 @@ expected=$(date +%m/%d/%Y)
 [ "$date_text" = "$expected" ] || problem "computer date \"$date_text\", expected \"$expected\" (mm/dd/yyyy)"
 shot main_after "$tree" 'class="TForm" text="Horalign"'
 
-declare -A want=([DateFormat]=0xb [HostMachine]=0x0 [AutoUpdate]=0x1 [Hours]=0x1 [Mins]=0x1e [AutoStart]=0x1
+declare -A want=([DateFormat]=0xb [HostMachine]=0x6 [AutoUpdate]=0x1 [Hours]=0x1 [Mins]=0x1e [AutoStart]=0x1
   [StartMinimized]=0x0)
 for name in DateFormat HostMachine AutoUpdate Hours Mins AutoStart StartMinimized; do
   got=$(reg_value "$name")
@@ -148,12 +172,30 @@ else
   problem "no Startup shortcut at $shortcut_unix"
 fi
 
+# ---- the next query asks the chosen server and names it with the table's spelling ----
+# The program waits 500 ms for a reply; on a busy machine chrony may miss that, so a query
+# that found "No Web Connection" is asked again (the client spaces its requests 4 s apart).
+for attempt in 1 2 3; do
+  xdotool windowfocus --sync "$w" 2>/dev/null || true
+  xdotool key --window "$w" F1 2>/dev/null
+  sleep 1.5
+  wait_for 'STATUSPANEL .* index=0 text="(Used: |No Web Connection)' 20 || true
+  grep -q 'STATUSPANEL .* index=0 text="Used: ' <<<"$tree" && break
+  echo "query $attempt: $(grep -m1 '^STATUSPANEL' <<<"$tree")"
+  sleep 4
+done
+grep '^STATUSPANEL' <<<"$tree" | head -1
+grep -q 'STATUSPANEL .* index=0 text="Used: NCAR, Bolder, Colorado"' <<<"$tree" ||
+  problem "status after the query: $(grep -m1 '^STATUSPANEL' <<<"$tree")"
+grep -Eq 'text="Host Date: [0-9]{2}/[0-9]{2}/[0-9]{4}"' <<<"$tree" || problem "the server date is not in mm/dd/yyyy"
+shot main_queried "$tree" 'class="TForm" text="Horalign"'
+
 # ---- the close box: reopen, change, close with the window's close (WM_CLOSE): nothing changes ----
 xdotool windowfocus --sync "$w" 2>/dev/null || true
-xdotool key --window "$w" ctrl+s
+xdotool key --window "$w" ctrl+s 2>/dev/null
 wait_for 'class="TForm" text="Options"' 20 || problem "Ctrl+S did not reopen the dialog"
 grep -q 'class="ComboBox" text="mm/dd/yyyy"' <<<"$tree" || problem "the dialog did not reopen with the stored format"
-xdotool key --window "$w" Home
+xdotool key --window "$w" Home 2>/dev/null
 sleep 0.3
 # Alt+F4, with the focus on the page's tab: Wine's combo box keeps Alt+F4 to itself.
 click_in "$tree" 'class="SysTabControl32"' 20 10
