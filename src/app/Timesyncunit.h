@@ -24,8 +24,6 @@
 #include "ui/ToolBar.h"
 #include "net/IdAntiFreeze.h"
 #include "net/IdSNTP.h"
-#include "tray/Systrayicon.h"
-#include "tray/Trayiconlist.h"
 
 namespace app {
 
