@@ -85,6 +85,8 @@ THoralix::THoralix(std::vector<std::string> params, StepProbe probe)
     : ui::TForm(FormDefinition()), params_(std::move(params)), probe_(std::move(probe)) {
     DefineCommands();
     BuildParts();
+    DefineTimeClient();
+    BuildTrayIcon();
     HostDateTime = 0.0;
     ServerDisplayName.clear();
     try {
@@ -237,6 +239,7 @@ void THoralix::BuildParts() {
 void THoralix::ApplyServer(int row) {
     const settings::Server& server = settings::Servers[static_cast<size_t>(settings::ServerRow(row))];
     ServerHost = server.Host;
+    IdSNTP1.Host = server.Host;
     ServerDisplayName = server.DisplayName;
 }
 
@@ -305,12 +308,26 @@ void THoralix::Timer1Timer() {
 }
 
 void THoralix::FormClose() {
+    SysTrayIcon1.SetIconVisible(false);
     QuitHelp(Handle(), ui::Application().HelpFile);  // ends a help viewer this window started
 }
 
-void THoralix::ActionGetTimeExecute() {}
-void THoralix::ActionSynchronizeExecute() {}
-void THoralix::ActionShowSettingsExecute() {}
+
+// ---- the tray icon ----
+
+// The icon goes into the notification area with the window; minimising the window takes
+// the window and its task button away and leaves the icon; a click on the icon restores.
+void THoralix::BuildTrayIcon() {
+    TrayIcon = tray::TTrayIconList(::GetModuleHandleA(nullptr), {IDI_TRAY_IDLE, IDI_TRAY_NOCONN, IDI_TRAY_UPDATING});
+    SysTrayIcon1.SetIconList(TrayIcon.Handle());
+    SysTrayIcon1.SetCycleInterval(0);
+    SysTrayIcon1.SetIconVisible(true);
+    SysTrayIcon1.SetIconIndex(0);
+    SysTrayIcon1.PopupMenu = &TrayMenuLink;
+    SysTrayIcon1.MinimizeToTray = true;
+    SysTrayIcon1.OnClick = [this](tray::TSysTrayIcon*) { Restore1Click(); };
+    SysTrayIcon1.Loaded();
+}
 
 void THoralix::Restore1Click() {
     if (ui::Application().IsMinimized()) ui::Application().Restore();

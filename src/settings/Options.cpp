@@ -1,5 +1,8 @@
 #include "settings/Options.h"
 
+#include "app/AuxCommands.h"
+#include "ui/Application.h"
+
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -41,13 +44,13 @@ constexpr Layout kLayout{
     .Label1Top = 30,
     .GroupBox3 = {16, 16, 247, 176},
     .AutoUpdate = {10, 0, 92, 16},
-    .EHours = {64, 32, 40, 21},
-    .MinText = {64, 64, 40, 21},
+    .EHours = {64, 32, 48, 21},
+    .MinText = {64, 64, 48, 21},
     .AutoStart = {16, 112, 200, 17},
     .StartMinimized = {16, 140, 200, 17},
     .LabelLeft = 16,
     .HrsLabelTop = 36,
-    .UnitLeft = 112,
+    .UnitLeft = 120,
     .Label5Top = 68,
     .DropDownRows = 14,
 };
@@ -91,7 +94,12 @@ void TOptionsForm::Build(const ToolbarImages& images) {
     OkayButton.OnClick = [this] { OkayButtonClick(); };
     ToolBar1.AddButton(OkayButton);
     HelpButton.Hint = "Help";
-    HelpButton.ImageIndex = 3;  // no action of its own
+    HelpButton.ImageIndex = 3;
+    HelpButton.OnClick = [this] {  // the same help as the main window's Help command
+        ui::TApplication& application = ui::Application();
+        application.HelpFile = app::HelpFilePath(application.ExeName());
+        app::ShowHelpIntroduction(Handle(), application.HelpFile);
+    };
     ToolBar1.AddButton(HelpButton);
 
     PageControl1.Create(*this, {0, L.ToolBarHeight, client.cx, client.cy - L.ToolBarHeight});

@@ -1,0 +1,102 @@
+// The main window's two time commands: Get Atomic Time asks the configured server for the
+// time and shows it beside the delay and the adjustment the computer's clock needs;
+// Synchronize sets the computer's clock from the server. Both drive IdSNTP1 and report on
+// the status bar, the Synchronize button and the tray icon.
+#include "app/TimeCommands.h"
+
+#include "app/Timesyncunit.h"
+#include "settings/Settings.h"
+#include "ui/BusyCursor.h"
+#include "ui/DateTime.h"
+#include "ui/ErrorBox.h"
+#include "ui/Exception.h"
+
+namespace app {
+
+void THoralix::DefineTimeClient() {
+    // The row of the settings replaces the host in the create step.
+    IdSNTP1.Host = settings::Servers[0].Host;
+    IdSNTP1.Port = SntpPort;
+    IdSNTP1.ReceiveTimeout = SntpReceiveTimeoutMs;
+    IdSNTP1.OnStatus = [this](net::TIdComponent* sender, net::TIdStatus status, const std::string& text) {
+        IdSNTP1Status(sender, status, text);
+    };
+}
+
+void THoralix::ActionGetTimeExecute() {
+    // The hourglass for the whole program until this query ends, however it ends; a query
+    // nested in this one's network wait puts back the hourglass it found.
+    ui::TBusyCursor busy;
+    const int shownImage = SysTrayIcon1.IconIndex();
+    try {
+        SysTrayIcon1.SetHint(UpdatingHint);
+        SysTrayIcon1.SetIconIndex(TrayImageUpdating);
+        SysTrayIcon1.Refresh();
+        RoundTripDelay.SetText("");
+        AdjustmentTime.SetText("");
+        HostDate.SetText("");
+        HostTime.SetText("");
+
+        // The window stays responsive while the client waits: the anti-freeze dispatches
+        // messages, so ticks and commands may run in here.
+        const ui::TDateTime serverTime = IdSNTP1.GetDateTime();
+        // 0 is no time at all: nothing came, or the reply was unusable. Showing it would
+        // report 30/12/99 midnight as the server's time.
+        if (serverTime == 0) {
+            ShowNoConnection();
+            return;
+        }
+        HostDateTime = serverTime;
+        StatusBar1.SetPanelText(0, UsedPrefix + ServerDisplayName);
+        HostTime.SetText(HostTimePrefix + ui::TimeText(HostDateTime));
+        HostDate.SetText(HostDatePrefix + ui::DateText(HostDateTime));
+        RoundTripDelay.SetText(RoundTripDelayPrefix + ui::TimeText(IdSNTP1.RoundTripTime));
+        AdjustmentTime.SetText(AdjustmentTimePrefix + ui::TimeText(IdSNTP1.GetAdjustmentTime()));
+        Synchronized = false;
+        SyncButton.SetEnabled(true);
+        SysTrayIcon1.SetIconIndex(shownImage);
+        SysTrayIcon1.Refresh();
+        SysTrayIcon1.SetHint("");
+    } catch (const ui::Exception&) {
+        // Name resolution, sending or receiving failed: shown as no connection, without a
+        // box; the message itself is not shown.
+        ShowNoConnection();
+    }
+}
+
+void THoralix::ShowNoConnection() {
+    SyncButton.SetEnabled(false);
+    SysTrayIcon1.SetIconIndex(TrayImageNoConnection);
+    StatusBar1.SetPanelText(0, NoWebConnectionText);
+    SysTrayIcon1.SetHint(NoWebConnectionHint);
+}
+
+void THoralix::ActionSynchronizeExecute() {
+    try {
+        // SyncTime makes an exchange of its own and sets the clock only from a usable reply
+        // and with the system-time privilege.
+        if (IdSNTP1.SyncTime()) {
+            // The clock may now stand on another day.
+            ActualDate.SetText(ComputerDatePrefix + ui::DateText(ui::Today()));
+            StatusBar1.SetPanelText(0, AdjustmentCompleteText);
+            // From the next tick on, the computer's clock stands for the server's.
+            Synchronized = true;
+        } else {
+            StatusBar1.SetPanelText(0, AdjustmentFailedText);
+        }
+        RoundTripDelay.SetText("");
+        AdjustmentTime.SetText("");
+        // Only the toolbar button: the command itself stays available from the menu, F2
+        // and the automatic cycle.
+        SyncButton.SetEnabled(false);
+    } catch (const ui::Exception& e) {
+        ui::ShowErrorBox(e.Message, SyncButtonClickSuffix);
+    }
+}
+
+void THoralix::IdSNTP1Status(net::TIdComponent* /*ASender*/, net::TIdStatus /*AStatus*/,
+                             const std::string& AStatusText) {
+    StatusBar1.SetPanelText(0, AStatusText);
+}
+
+}  // namespace app

@@ -1,0 +1,163 @@
+#pragma once
+// The main window in-process, its SNTP client pointed at the tests' responder on loopback.
+// Nothing here reaches the machine's clock, the notification area or a modal box: the
+// clock, privilege, tray and message-box calls go through seams that record them.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "SntpResponder.h"
+#include "app/Timesyncunit.h"
+#include "sys/Seams.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
+
+namespace synctest {
+
+constexpr double kSecond = 1.0 / 86400;
+constexpr double kMs = kSecond / 1000;
+
+struct Box {
+    std::string Text, Caption;
+    UINT Flags;
+};
+
+// Runs a function from a posted message: it runs when the next message pump does, which
+// during a command is the anti-freeze inside the network wait.
+class Nested : public ui::TWindow {
+public:
+    Nested() {
+        ui::CreateParams p;
+        p.ClassName = "SyncTestNested";
+        p.Style = 0;
+        p.X = p.Y = p.Width = p.Height = 0;
+        p.Parent = HWND_MESSAGE;
+        Create(p);
+    }
+    void Post(std::function<void()> fn) {
+        pending_.push_back(std::move(fn));
+        ::PostMessageA(Handle(), WM_APP, 0, 0);
+    }
+
+protected:
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_APP && !pending_.empty()) {
+            std::function<void()> fn = std::move(pending_.front());
+            pending_.pop_front();
+            fn();
+            return 0;
+        }
+        return TWindow::WndProc(msg, wp, lp);
+    }
+
+private:
+    std::deque<std::function<void()>> pending_;
+};
+
+class SyncWindow : public ::testing::Test {
+protected:
+    SyncWindow()
+        : box_(sys::MessageBoxA,
+               [this](HWND, LPCSTR text, LPCSTR caption, UINT flags) {
+                   Boxes.push_back({text ? text : "", caption ? caption : "", flags});
+                   return IDOK;
+               }),
+          clock_(sys::SetLocalTime,
+                 [this](const SYSTEMTIME* st) {
+                     if (ClockThrows) throw std::runtime_error("not the program's exception");
+                     ClockSets.push_back(*st);
+                     return ClockResult;
+                 }),
+          token_(sys::OpenProcessToken,
+                 [](HANDLE, DWORD, PHANDLE out) {
+                     *out = kToken;
+                     return TRUE;
+                 }),
+          lookup_(sys::LookupPrivilegeValueA,
+                  [](LPCSTR, LPCSTR, PLUID luid) {
+                      luid->LowPart = 12;
+                      luid->HighPart = 0;
+                      return TRUE;
+                  }),
+          adjust_(sys::AdjustTokenPrivileges,
+                  [](HANDLE, BOOL, PTOKEN_PRIVILEGES, DWORD, PTOKEN_PRIVILEGES previous, PDWORD) {
+                      if (previous) *previous = TOKEN_PRIVILEGES{};
+                      return TRUE;
+                  }),
+          close_(sys::CloseHandle, [](HANDLE h) { return h == kToken ? TRUE : ::CloseHandle(h); }),
+          tray_(sys::Shell_NotifyIconA, [this](DWORD message, PNOTIFYICONDATAA data) {
+              if (data && message == NIM_MODIFY && TrayThrowsOn == data->szTip) {
+                  TrayThrowsOn = "\x01";
+                  throw std::runtime_error("not the program's exception");
+              }
+              if (data) TrayRecords.push_back({message, data->szTip, data->hIcon});
+              return TRUE;
+          }) {
+        ui::Application().Initialize();
+        ui::Application().Title = "Horalign";
+        Rebuild();
+    }
+    ~SyncWindow() override { form.reset(); }
+
+    // A new main window (with a new SNTP client, which has asked no server yet), pointed
+    // at the fixture's responder.
+    void Rebuild() {
+        form.reset();
+        form = std::make_unique<app::THoralix>(std::vector<std::string>{});
+        // The tests tick by hand.
+        form->Timer1.SetEnabled(false);
+        form->AutoUpdateEnabled = false;
+        form->ApplyServer(0);
+        AsBuilt = {form->IdSNTP1.Host, form->IdSNTP1.Port, form->IdSNTP1.ReceiveTimeout};
+        PointAt(responder);
+        Boxes.clear();
+        TrayRecords.clear();
+    }
+
+    void PointAt(sntptest::SntpResponder& r, const char* address = "127.0.0.1") {
+        form->IdSNTP1.Host = address;
+        form->IdSNTP1.Port = r.Port();
+    }
+
+    std::string Panel0() const { return form->StatusBar1.Panel(0).Text; }
+
+    struct TrayRecord {
+        DWORD Message;
+        std::string Tip;
+        HICON Icon;
+    };
+
+    inline static const HANDLE kToken = reinterpret_cast<HANDLE>(0x5678);
+
+    struct ClientSettings {
+        std::string Host;
+        int Port, ReceiveTimeout;
+    } AsBuilt;
+    std::vector<Box> Boxes;
+    std::vector<SYSTEMTIME> ClockSets;
+    BOOL ClockResult = TRUE;
+    bool ClockThrows = false;
+    std::vector<TrayRecord> TrayRecords;
+    std::string TrayThrowsOn = "\x01";  // one modify with this tip throws; "\x01" is no tip
+
+private:
+    sys::SeamGuard<int(HWND, LPCSTR, LPCSTR, UINT)> box_;
+    sys::SeamGuard<BOOL(const SYSTEMTIME*)> clock_;
+    sys::SeamGuard<BOOL(HANDLE, DWORD, PHANDLE)> token_;
+    sys::SeamGuard<BOOL(LPCSTR, LPCSTR, PLUID)> lookup_;
+    sys::SeamGuard<BOOL(HANDLE, BOOL, PTOKEN_PRIVILEGES, DWORD, PTOKEN_PRIVILEGES, PDWORD)> adjust_;
+    sys::SeamGuard<BOOL(HANDLE)> close_;
+    sys::SeamGuard<BOOL(DWORD, PNOTIFYICONDATAA)> tray_;
+
+protected:
+    sntptest::SntpResponder responder;
+    std::unique_ptr<app::THoralix> form;
+};
+
+}  // namespace synctest

@@ -1,0 +1,144 @@
+// Synchronize in the main window, and the automatic cycle of the tick that runs Get Atomic
+// Time and then Synchronize. The clock is set only through the seam, which records it.
+#include "SyncFixture.h"
+#include "ui/DateTime.h"
+
+using namespace synctest;
+using sntptest::SntpResponder;
+
+namespace {
+
+class Synchronize : public SyncWindow {};
+
+}  // namespace
+
+// Before any query: the command's own exchange sets the clock, the server-side labels stay
+// empty.
+TEST_F(Synchronize, BeforeAnyQuerySetsTheClockFromItsOwnExchange) {
+    responder.SetHandler(SntpResponder::Answering({.OffsetSeconds = 5.25, .HoldMs = 10}));
+    form->ActualDate.SetText("Computer Date: old");
+    const double before = ui::Now();
+    ASSERT_TRUE(form->ActionSynchronize.Execute());
+    const double after = ui::Now();
+
+    ASSERT_EQ(ClockSets.size(), 1u);
+    const double set = ui::SystemTimeToDateTime(ClockSets[0]);
+    const net::TIdSNTP& c = form->IdSNTP1;
+    EXPECT_NEAR(set, c.OriginateTime + c.ClockOffset + c.RoundTripTime, 0.5 * kMs + 1e-9);
+    EXPECT_GE(set, before + 5.25 * kSecond - 2 * kMs);
+    EXPECT_LE(set, after + 5.25 * kSecond + 2 * kMs);
+    EXPECT_EQ(responder.Received(), 1);
+
+    EXPECT_EQ(Panel0(), "Time Adjustment complete");
+    EXPECT_EQ(form->ActualDate.Text(), "Computer Date: " + ui::DateText(ui::Today()));
+    EXPECT_TRUE(form->Synchronized);
+    EXPECT_FALSE(form->SyncButton.Enabled());
+    EXPECT_TRUE(form->ActionSynchronize.Enabled);
+    EXPECT_EQ(form->HostTime.Text() + form->HostDate.Text() + form->RoundTripDelay.Text() +
+                  form->AdjustmentTime.Text(),
+              "");
+    EXPECT_TRUE(Boxes.empty());
+}
+
+// The clock was not set: "Time Adjustment failed"; Synchronized keeps its value; the two
+// result labels are emptied and the button is disabled as after a success.
+TEST_F(Synchronize, ClockNotSetIsReportedAsFailed) {
+    const struct {
+        const char* what;
+        bool answer;
+        BOOL clockResult;
+        bool synchronizedBefore;
+    } cases[] = {
+        {"clock refused", true, FALSE, false},
+        {"clock refused, synchronized before", true, FALSE, true},
+        {"no usable reply", false, TRUE, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Rebuild();
+        responder.SetHandler(k.answer ? SntpResponder::Answering({.OffsetSeconds = 1}) : SntpResponder::Handler());
+        ClockResult = k.clockResult;
+        ClockSets.clear();
+        form->Synchronized = k.synchronizedBefore;
+        form->SyncButton.SetEnabled(true);
+        form->StatusBar1.SetPanelText(0, "Used: NIST 1, Gaithersburg, Maryland");
+        form->HostTime.SetText("Host Time: 12:00:00");
+        form->HostDate.SetText("Host Date: 01/01/04");
+        form->RoundTripDelay.SetText("Approx. Round trip delay 0:00:00");
+        form->AdjustmentTime.SetText("Adjustment Time: 0:00:01");
+
+        form->ActionSynchronizeExecute();
+
+        EXPECT_EQ(ClockSets.size(), k.answer ? 1u : 0u);
+        EXPECT_EQ(Panel0(), "Time Adjustment failed");
+        EXPECT_EQ(form->Synchronized, k.synchronizedBefore);
+        EXPECT_EQ(form->RoundTripDelay.Text(), "");
+        EXPECT_EQ(form->AdjustmentTime.Text(), "");
+        EXPECT_EQ(form->HostTime.Text(), "Host Time: 12:00:00");
+        EXPECT_EQ(form->HostDate.Text(), "Host Date: 01/01/04");
+        EXPECT_FALSE(form->SyncButton.Enabled());
+        EXPECT_TRUE(Boxes.empty());
+    }
+}
+
+// A network failure is shown in the error box with the command's suffix; nothing else
+// changes. Exceptions of other kinds pass through.
+TEST_F(Synchronize, FailuresOfTheExchange) {
+    form->IdSNTP1.Host = "nohost.invalid";
+    form->SyncButton.SetEnabled(true);
+    form->StatusBar1.SetPanelText(0, "Used: NIST 1, Gaithersburg, Maryland");
+    form->RoundTripDelay.SetText("Approx. Round trip delay 0:00:00");
+    form->ActionSynchronizeExecute();
+    ASSERT_EQ(Boxes.size(), 1u);
+    const std::string suffix = " Error: (SyncButtonClick) - vrt.";
+    ASSERT_GT(Boxes[0].Text.size(), suffix.size());
+    EXPECT_EQ(Boxes[0].Text.substr(Boxes[0].Text.size() - suffix.size()), suffix);
+    EXPECT_EQ(Boxes[0].Caption, "Horalign");
+    EXPECT_EQ(Boxes[0].Flags, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(Panel0(), "Used: NIST 1, Gaithersburg, Maryland");
+    EXPECT_EQ(form->RoundTripDelay.Text(), "Approx. Round trip delay 0:00:00");
+    EXPECT_TRUE(form->SyncButton.Enabled());
+    EXPECT_FALSE(form->Synchronized);
+    EXPECT_TRUE(ClockSets.empty());
+
+    Boxes.clear();
+    responder.SetHandler(SntpResponder::Answering({.OffsetSeconds = 1}));
+    PointAt(responder);
+    ClockThrows = true;
+    EXPECT_THROW(form->ActionSynchronizeExecute(), std::runtime_error);
+    EXPECT_TRUE(Boxes.empty());
+}
+
+// Automatic update every 60 s: tick 61 runs Get Atomic Time, then Synchronize. A tick that
+// runs inside the cycle's network wait counts on from 0 and starts no second cycle.
+TEST_F(Synchronize, AutomaticCycleOnTick61) {
+    responder.SetHandler(SntpResponder::Answering({.OffsetSeconds = 2.5, .LateMs = 300}));
+    form->AutoUpdateEnabled = true;
+    form->UpdateIntervalSecs = 60;
+    form->SecondsCounter = 0;
+    for (int tick = 1; tick <= 60; ++tick) form->Timer1Timer();
+    EXPECT_EQ(responder.Received(), 0);
+    EXPECT_EQ(form->SecondsCounter, 60);
+
+    Nested nested;
+    int nestedTicks = 0;
+    int counterInside = -1;
+    nested.Post([&] {
+        counterInside = form->SecondsCounter;
+        form->Timer1Timer();
+        ++nestedTicks;
+    });
+    form->Timer1Timer();  // tick 61
+
+    EXPECT_EQ(nestedTicks, 1);
+    EXPECT_EQ(counterInside, 0);
+    EXPECT_EQ(responder.Received(), 2);  // one query, one synchronisation
+    EXPECT_EQ(ClockSets.size(), 1u);
+    // Get Atomic Time ran first: its labels stand, and Synchronize came after it.
+    EXPECT_NE(form->HostTime.Text(), "");
+    EXPECT_NE(form->HostDate.Text(), "");
+    EXPECT_TRUE(form->Synchronized);
+    EXPECT_EQ(Panel0(), "Time Adjustment complete");
+    EXPECT_EQ(form->SecondsCounter, 2);  // the nested tick's and the outer tick's
+    EXPECT_TRUE(Boxes.empty());
+}
