@@ -1,6 +1,7 @@
 #include "app/AuxCommands.h"
 
 #include "sys/Seams.h"
+#include "ui/Application.h"
 
 namespace app {
 
@@ -12,6 +13,12 @@ std::string HelpFilePath(const std::string& exeName) {
 
 void ShowHelpIntroduction(HWND owner, const std::string& helpFile) {
     sys::WinHelpA(owner, helpFile.c_str(), HELP_CONTEXT, HelpContextIntroduction);
+}
+
+void ShowHelp(HWND owner) {
+    ui::TApplication& application = ui::Application();
+    application.HelpFile = HelpFilePath(application.ExeName());
+    ShowHelpIntroduction(owner, application.HelpFile);
 }
 
 void QuitHelp(HWND owner, const std::string& helpFile) {

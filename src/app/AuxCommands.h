@@ -31,6 +31,10 @@ std::string HelpFilePath(const std::string& exeName);
 // that asks for help.
 void ShowHelpIntroduction(HWND owner, const std::string& helpFile);
 
+// The program's help: sets the application's help file to HelpFilePath of the running
+// executable and opens it at the introduction topic for `owner`.
+void ShowHelp(HWND owner);
+
 // Tells the help viewer that `owner` no longer needs `helpFile`. Harmless when no viewer
 // runs. Without it Wine leaves a hidden viewer running after the program ends.
 void QuitHelp(HWND owner, const std::string& helpFile);

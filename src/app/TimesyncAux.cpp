@@ -3,16 +3,11 @@
 #include "app/About.h"
 #include "app/AuxCommands.h"
 #include "app/Timesyncunit.h"
-#include "ui/Application.h"
 
 namespace app {
 
 // No guard of its own: a failure goes to the application's exception display.
-void THoralix::ActionHelpExecute() {
-    ui::TApplication& application = ui::Application();
-    application.HelpFile = HelpFilePath(application.ExeName());
-    ShowHelpIntroduction(Handle(), application.HelpFile);
-}
+void THoralix::ActionHelpExecute() { ShowHelp(Handle()); }
 
 void THoralix::ActionAboutExecute() { ShowAboutBox(this); }
 

@@ -1,7 +1,6 @@
 #include "settings/Options.h"
 
 #include "app/AuxCommands.h"
-#include "ui/Application.h"
 
 #include <algorithm>
 #include <new>
@@ -95,11 +94,7 @@ void TOptionsForm::Build(const ToolbarImages& images) {
     ToolBar1.AddButton(OkayButton);
     HelpButton.Hint = "Help";
     HelpButton.ImageIndex = 3;
-    HelpButton.OnClick = [this] {  // the same help as the main window's Help command
-        ui::TApplication& application = ui::Application();
-        application.HelpFile = app::HelpFilePath(application.ExeName());
-        app::ShowHelpIntroduction(Handle(), application.HelpFile);
-    };
+    HelpButton.OnClick = [this] { app::ShowHelp(Handle()); };  // the main window's Help command's help
     ToolBar1.AddButton(HelpButton);
 
     PageControl1.Create(*this, {0, L.ToolBarHeight, client.cx, client.cy - L.ToolBarHeight});

@@ -2,12 +2,13 @@
 # tests/e2e/about_*.sh, not a test of its own.
 #
 # horalign.exe runs in a Wine virtual desktop (1024 x 768 at the screen's top-left corner,
-# so desktop and screen coordinates agree). Keys go through XTEST to the desktop's X window,
-# which hands them to the foreground window. Screenshots go to <build>/e2e/.
+# so desktop and screen coordinates agree). Keys go through XTEST to the window Wine gave
+# the X input focus. Screenshots go to <build>/e2e/.
 
-aux_init() {  # build-dir desktop-name
+aux_init() {  # build-dir desktop-name-prefix
     build=$(cd "$1" && pwd)
-    desktop=$2
+    # A desktop of this run's own: windows left by an earlier run cannot answer for ours.
+    desktop="$2$$"
     top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
     # shellcheck source=../../scripts/env.sh
     . "$top/scripts/env.sh"
@@ -46,15 +47,21 @@ aux_cleanup() {
 problem() { echo "FAIL: $*" >&2; fail=1; }
 
 # The window inspector, run inside the virtual desktop (windows of another desktop are not
-# enumerated). Prints its records without carriage returns. (The desktop does not pass on
-# the inspector's exit status: look for the records instead.)
+# enumerated). Prints its records without carriage returns. The desktop does not pass on
+# the inspector's exit status, so callers look for the records instead. The records come
+# through a pipe, which ends when the inspector has written them all (the explorer that
+# starts it returns earlier). Should that explorer be the one that owns the desktop, it
+# would hold the pipe as long as the desktop lives: the time-outs end the wait then.
 inspect() {
-    wine explorer "/desktop=$desktop,1024x768" "$build/inspector.exe" "$@" 2>/dev/null </dev/null | tr -d '\r' || true
+    timeout 60 wine explorer "/desktop=$desktop,1024x768" "$build/inspector.exe" "$@" 2>/dev/null </dev/null |
+        timeout 60 tr -d '\r' || true
 }
 
 # Whether a visible top-level window captioned `title` is there.
 has_window() {  # title
-    inspect "$1" | grep -aq "^WINDOW .* text=\"$1\" .*visible=1"
+    local tree
+    tree=$(inspect "$1")
+    grep -aq "^WINDOW .* text=\"$1\" .*visible=1" <<<"$tree"
 }
 
 # The field `name` of a record line: name="text" or name=value.
@@ -88,14 +95,18 @@ wait_no_window() {  # title [seconds]
 start_app() {  # exe [args...]
     wine explorer "/desktop=$desktop,1024x768" "$@" >"$work/app.log" 2>&1 </dev/null &
     app_pid=$!
+    # Let this explorer make the desktop before the inspector's joins it.
+    for _ in $(seq 100); do
+        timeout 10 xdotool search --name "^$desktop - Wine desktop\$" >/dev/null 2>&1 && break
+        sleep 0.2
+    done
     wait_window Horalign 40 >/dev/null || { problem "the main window did not come up"; exit 1; }
 }
 
-# Keys to the foreground window of the virtual desktop.
+# Keys to the foreground window of the virtual desktop. Wine gives the X input focus to the
+# window it activates, so the keys go to the focused X window as they are. (Moving the X
+# focus to the desktop window by hand would take it away from Wine's own focus window.)
 keys() {
-    local w
-    w=$(timeout 10 xdotool search --name "^$desktop - Wine desktop\$" | head -1) || true
-    [ -n "$w" ] && { timeout 5 xdotool windowfocus --sync "$w" 2>/dev/null || true; }
     timeout 20 xdotool key --delay 80 "$@"
 }
 
