@@ -1,7 +1,7 @@
 # Sourced by the scripts: the Wine prefix of the build folder, a display (a private Xvfb
 # when there is none), and one persistent wineserver for the whole run.
 top=${top:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
-export WINEPREFIX="$top/build/wineprefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$top/build/wineprefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 horalign_start_xvfb() {
   # Picks a free display number and starts Xvfb on it; sets DISPLAY and XVFB_PID.

@@ -1,0 +1,9 @@
+#pragma once
+// Marks the routines and classes that horalign.exe exports, so that other programs can load
+// the executable and call its utility library, tray icon, timer and controls.
+//
+// The executable is linked with the whole of horalign_core (see the top CMakeLists.txt), so
+// every object that carries an export is in the image even when the program itself never
+// calls it. Test programs and tools that link horalign_core get the same exports; they are
+// harmless there.
+#define HORALIGN_API __declspec(dllexport)

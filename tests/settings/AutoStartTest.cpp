@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <string>
+
+#include "AutoStartFixture.h"
+#include "settings/AutoStart.h"
+#include "ui/Application.h"
+#include "ui/Exception.h"
+#include "vrtapi/Shelllink.h"
+
+namespace {
+
+using autostart_test::BoxRecorder;
+using autostart_test::StartupFolderRedirect;
+using autostart_test::TempFolder;
+
+bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST(AutoStartPath, IsFolderBackslashNameLnkWithinTheBuffer) {
+    EXPECT_EQ(settings::StartupShortcutPath("C:\\Start"), "C:\\Start\\Horalign.lnk");
+    const std::string fits(246, 'f');  // 246 + "\Horalign.lnk" = 259 characters and the zero
+    EXPECT_EQ(settings::StartupShortcutPath(fits).size(), 259u);
+    struct Case {
+        std::string folder, message;
+    } refused[] = {
+        {"", "Startup folder not found"},
+        {std::string(247, 'f'), "Startup folder path too long"},
+        {std::string(5000, 'f'), "Startup folder path too long"},
+    };
+    for (const auto& c : refused) {
+        try {
+            settings::StartupShortcutPath(c.folder);
+            ADD_FAILURE() << "accepted a folder of " << c.folder.size();
+        } catch (const ui::Exception& e) {
+            EXPECT_EQ(e.Message, c.message);
+        }
+    }
+}
+
+TEST(AutoStart, WritesTheShortcutToTheExecutableEachTimeOverTheSameFile) {
+    ui::Application().Title = "Horalign";
+    BoxRecorder boxes;
+    TempFolder startup("hx_startup");
+    StartupFolderRedirect redirect(startup.Path);
+    ASSERT_EQ(VRTAPI::GetSpecialFolder(nullptr, CSIDL_STARTUP), startup.Path);
+
+    const std::string exe = ui::Application().ExeName();
+    settings::InstallStartupShortcut(exe);
+    settings::InstallStartupShortcut(exe);
+    EXPECT_EQ(startup.Files(), std::vector<std::string>{"Horalign.lnk"});
+    EXPECT_TRUE(boxes.Boxes.empty());
+
+    std::string fileName, target, arguments = "-", description, icon, folder;
+    WORD hotKey = 1;
+    int iconIndex = -1, show = 0;
+    ASSERT_TRUE(VRTAPI::ResolveDeskTopIcon(nullptr, (startup.Path + "\\Horalign.lnk").c_str(), fileName, target,
+                                           arguments, description, hotKey, icon, folder, iconIndex, show));
+    EXPECT_EQ(target, exe);
+    EXPECT_EQ(description, "Horalign");
+    EXPECT_EQ(arguments, "");
+    EXPECT_EQ(icon, exe);
+    EXPECT_EQ(iconIndex, 0);
+    EXPECT_EQ(folder, ui::Application().ExeFolder());
+}
+
+TEST(AutoStart, NoStartupFolderWritesNothingAndSaysSo) {
+    ui::Application().Title = "Horalign";
+    BoxRecorder boxes;
+    StartupFolderRedirect redirect("C:\\no\\such\\Startup");
+    ASSERT_EQ(VRTAPI::GetSpecialFolder(nullptr, CSIDL_STARTUP), "");
+    settings::InstallStartupShortcut(ui::Application().ExeName());
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].text, "Startup folder not found - Error: (AutoStart) - vrt.");
+    EXPECT_EQ(boxes.Boxes[0].caption, "Horalign");
+    EXPECT_EQ(boxes.Boxes[0].flags, UINT(MB_OK | MB_ICONSTOP));
+    EXPECT_FALSE(Exists("\\Horalign.lnk"));
+    EXPECT_FALSE(Exists("C:\\Horalign.lnk"));
+}
+
+TEST(AutoStart, StartupFolderTooDeepForTheBufferWritesNothing) {
+    ui::Application().Title = "Horalign";
+    BoxRecorder boxes;
+    TempFolder base("hx_deep");
+    // Nested folders until the path is 247 characters: with "\Horalign.lnk" and the zero
+    // it needs 261 bytes.
+    std::string deep = base.Path;
+    while (deep.size() < 247) {
+        deep += "\\" + std::string(std::min<size_t>(40, 247 - deep.size() - 1), 'd');
+        ASSERT_TRUE(::CreateDirectoryA(deep.c_str(), nullptr)) << deep;
+    }
+    ASSERT_EQ(deep.size(), 247u);
+    StartupFolderRedirect redirect(deep);
+    ASSERT_EQ(VRTAPI::GetSpecialFolder(nullptr, CSIDL_STARTUP), deep);
+    settings::InstallStartupShortcut(ui::Application().ExeName());
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].text, "Startup folder path too long - Error: (AutoStart) - vrt.");
+    EXPECT_FALSE(Exists(deep + "\\Horalign.lnk"));
+}
+
+}  // namespace

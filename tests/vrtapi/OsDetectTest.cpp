@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "BoxRecorder.h"
+#include "sys/Seams.h"
+#include "ui/Exception.h"
+#include "vrtapi/OsDetect.h"
+
+namespace {
+
+// What the fake version call reports. A record size the fake refuses makes it fail.
+struct FakeVersion {
+    bool extendedOk = true, plainOk = true;
+    DWORD platform = VER_PLATFORM_WIN32_NT, major = 5, minor = 1, build = 2600;
+    BYTE productType = 1;
+    const char* servicePack = "";
+};
+
+sys::SeamGuard<BOOL(LPOSVERSIONINFOA)> UseVersion(const FakeVersion& v) {
+    return sys::SeamGuard(sys::GetVersionExA, [v](LPOSVERSIONINFOA info) -> BOOL {
+        const DWORD size = info->dwOSVersionInfoSize;
+        if (size == sizeof(OSVERSIONINFOEXA) ? !v.extendedOk : size == sizeof(OSVERSIONINFOA) ? !v.plainOk : true)
+            return FALSE;
+        info->dwPlatformId = v.platform;
+        info->dwMajorVersion = v.major;
+        info->dwMinorVersion = v.minor;
+        info->dwBuildNumber = v.build;
+        std::strcpy(info->szCSDVersion, v.servicePack);
+        if (size == sizeof(OSVERSIONINFOEXA)) reinterpret_cast<OSVERSIONINFOEXA*>(info)->wProductType = v.productType;
+        return TRUE;
+    });
+}
+
+struct Outputs {
+    std::string name = "keep", major = "keep", minor = "keep", build = "keep", sp = "keep";
+    std::string result = "keep";
+    void Run() { result = GetOperatingSystem(name, major, minor, build, sp); }
+};
+
+TEST(OsDetect, NamesEveryPlatformAndVersionFromTheExtendedRecord) {
+    struct Case {
+        DWORD platform, major, minor;
+        BYTE productType;
+        const char* name;
+        bool accepted;
+    } cases[] = {
+        {VER_PLATFORM_WIN32s, 3, 10, 0, "Microsoft Win32s", false},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 0, 0, "Windows 95", false},
+        {VER_PLATFORM_WIN32_WINDOWS, 3, 95, 0, "Windows 95", false},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 10, 0, "Windows 98", false},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 89, 0, "Windows 98", false},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 90, 0, "Windows Me", false},
+        {VER_PLATFORM_WIN32_WINDOWS, 5, 0, 0, "Windows 98", false},
+        {VER_PLATFORM_WIN32_WINDOWS, 5, 90, 0, "Windows Me", false},
+        {VER_PLATFORM_WIN32_NT, 5, 0, 1, "Windows 2000 Professional", true},
+        {VER_PLATFORM_WIN32_NT, 5, 1, 1, "Windows 2000 Professional", true},
+        {VER_PLATFORM_WIN32_NT, 5, 1, 2, "Windows 2000", true},  // domain controller
+        {VER_PLATFORM_WIN32_NT, 5, 2, 3, "Windows 2000Server", true},
+        {VER_PLATFORM_WIN32_NT, 10, 0, 1, "Windows 2000 Professional", true},
+        {3, 10, 0, 1, "", true},  // an unknown platform has no name and is not refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeVersion v;
+        v.platform = c.platform, v.major = c.major, v.minor = c.minor, v.productType = c.productType;
+        auto seam = UseVersion(v);
+        BoxRecorder boxes;
+        Outputs out;
+        out.Run();
+        EXPECT_EQ(out.name, c.name);
+        EXPECT_EQ(out.major, std::to_string(c.major));
+        EXPECT_EQ(out.minor, std::to_string(c.minor));
+        EXPECT_EQ(out.result, "");
+        EXPECT_EQ(VRTAPI::CheckWinVersion(), c.accepted);
+        ASSERT_EQ(boxes.boxes.size(), c.accepted ? 0u : 1u);
+        if (!c.accepted) {
+            EXPECT_EQ(boxes.boxes[0].text,
+                      "Velqor requires Windows NT5 or greater.\n\n"
+                      "(Later version of Windows NT, Windows2000/Pro and Windows XP");
+            EXPECT_EQ(boxes.boxes[0].flags, UINT(MB_OK | MB_ICONERROR));
+        }
+    }
+}
+
+TEST(OsDetect, ReportsLowBuildBitsAndServicePack) {
+    FakeVersion v;
+    v.platform = VER_PLATFORM_WIN32_WINDOWS, v.major = 4, v.minor = 10;
+    v.build = 0x040A08AE;  // the 9x platform repeats the version in the upper half
+    v.servicePack = " A ";
+    auto seam = UseVersion(v);
+    Outputs out;
+    out.Run();
+    EXPECT_EQ(out.build, "2222");
+    EXPECT_EQ(out.sp, " A ");
+
+    FakeVersion nt;
+    nt.build = 7601, nt.servicePack = "Service Pack 1";
+    auto seam2 = UseVersion(nt);
+    out.Run();
+    EXPECT_EQ(out.build, "7601");
+    EXPECT_EQ(out.sp, "Service Pack 1");
+}
+
+TEST(OsDetect, NoVersionRecordLeavesTheOutputsAlone) {
+    FakeVersion v;
+    v.extendedOk = v.plainOk = false;
+    auto seam = UseVersion(v);
+    BoxRecorder boxes;
+    Outputs out;
+    out.Run();
+    EXPECT_EQ(out.name, "keep");
+    EXPECT_EQ(out.build, "keep");
+    EXPECT_EQ(out.result, "");
+    EXPECT_TRUE(VRTAPI::CheckWinVersion());  // no name, so nothing to refuse
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST(OsDetect, FailuresAreShownWithTheRoutinesSuffix) {
+    auto seam = sys::SeamGuard(sys::GetVersionExA, [](LPOSVERSIONINFOA) -> BOOL { throw ui::Exception("No record"); });
+    BoxRecorder boxes;
+    Outputs out;
+    out.Run();
+    EXPECT_EQ(out.result, "");
+    EXPECT_EQ(out.name, "keep");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "No record - Error:(GetOperatingSystem) - vrt.");
+    EXPECT_EQ(boxes.boxes[0].flags, UINT(MB_OK | MB_ICONSTOP));
+}
+
+TEST(OsDetect, CheckWinVersionReportsAFailureOfItsOwnBox) {
+    FakeVersion v;
+    v.platform = VER_PLATFORM_WIN32_WINDOWS, v.major = 4, v.minor = 0;
+    auto seam = UseVersion(v);
+    std::vector<std::string> shown;
+    sys::SeamGuard box(sys::MessageBoxA, [&](HWND, LPCSTR text, LPCSTR, UINT) -> int {
+        if (shown.empty()) {
+            shown.push_back("(refused)");
+            throw ui::Exception("No box");
+        }
+        shown.push_back(text);
+        return IDOK;
+    });
+    EXPECT_FALSE(VRTAPI::CheckWinVersion());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "No box - Error:(CheckWinVersion) - vrt.");
+}
+
+TEST(OsDetect, TheRealSystemUnderTestIsAccepted) {
+    BoxRecorder boxes;
+    Outputs out;
+    out.Run();
+    EXPECT_NE(out.name.find("Windows 2000"), std::string::npos) << out.name;
+    EXPECT_GE(std::stoi(out.major), 5);
+    EXPECT_TRUE(VRTAPI::CheckWinVersion());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+}  // namespace
