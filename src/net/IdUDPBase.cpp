@@ -67,7 +67,13 @@ TIdSocketHandle& TIdUDPBase::GetBinding() {
     return *binding_;
 }
 
-void TIdUDPBase::CloseBinding() { binding_.reset(); }
+void TIdUDPBase::CloseBinding() {
+    if (waiting_ > 0) {
+        if (binding_) binding_->CloseSocket();
+        return;
+    }
+    binding_.reset();
+}
 
 void TIdUDPBase::SendBuffer(const std::string& host, int port, const void* buffer, int length) {
     const std::string ip = RequireSocketStack().ResolveHost(host);
@@ -77,7 +83,14 @@ void TIdUDPBase::SendBuffer(const std::string& host, int port, const void* buffe
 int TIdUDPBase::ReceiveBuffer(void* buffer, int length, std::string& peerIP, int& peerPort, int timeoutMs) {
     if (timeoutMs == IdTimeoutDefault) timeoutMs = ReceiveTimeout;
     TIdSocketHandle& binding = GetBinding();
-    if (!binding.WaitReadable(timeoutMs)) {
+    // The anti-freeze may run handlers during the wait; one of them may make the component
+    // inactive, which must not free the handle this wait is using.
+    struct TWaitMark {
+        int& count;
+        explicit TWaitMark(int& c) : count(++c) {}
+        ~TWaitMark() { --count; }
+    } mark(waiting_);
+    if (!binding.WaitReadable(timeoutMs) || !binding.HandleAllocated()) {
         peerIP.clear();
         peerPort = 0;
         return 0;

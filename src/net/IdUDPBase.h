@@ -31,7 +31,9 @@ public:
     // The socket handle, created if absent; opens a datagram socket if none is open and
     // applies the broadcast option to it (also when broadcast is off).
     virtual TIdSocketHandle& GetBinding();
-    // Frees the socket handle, which closes the socket.
+    // Frees the socket handle, which closes the socket. Called from a handler that runs
+    // inside this component's own receive wait, it closes the socket only and the handle
+    // object stays until the wait is over.
     virtual void CloseBinding();
     // The socket handle if one exists, else none.
     TIdSocketHandle* Binding() const { return binding_.get(); }
@@ -57,6 +59,7 @@ protected:
 
 private:
     std::unique_ptr<TIdSocketHandle> binding_;
+    int waiting_ = 0;  // receive waits of this component in progress (nested through the queue)
     bool activeWhileLoading_ = false;
     bool broadcastEnabled_ = false;
 };

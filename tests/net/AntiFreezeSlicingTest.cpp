@@ -9,6 +9,7 @@
 #include "TransportTestSupport.h"
 #include "UdpResponder.h"
 #include "net/IdAntiFreeze.h"
+#include "net/IdException.h"
 #include "net/IdUDPClient.h"
 
 using namespace net;
@@ -157,6 +158,33 @@ TEST_F(AntiFreezeSlicing, UnlimitedWaitRunsInSlicesUntilSomethingArrives) {
     stack().Waits.clear();
     EXPECT_EQ(client.ReceiveString(IdTimeoutInfinite), "again");
     EXPECT_EQ(stack().Waits, (std::vector<int>{IdTimeoutInfinite}));
+}
+
+TEST_F(AntiFreezeSlicing, AHandlerThatClosesTheSocketDuringTheWaitEndsItQuietly) {
+    TUdpResponder peer(TUdpResponder::Silent());
+    TCountingAntiFreeze af;
+    window.OnTimer = [&] { client.SetActive(false); };
+    window.StartTimer(10);
+    std::string ip = "x";
+    int port = -1;
+    client.Port = peer.Port();
+    client.ReceiveTimeout = 1000;
+    client.Send("q");
+    EXPECT_EQ(client.ReceiveString(ip, port), "");
+    EXPECT_EQ(ip, "");
+    EXPECT_EQ(port, 0);
+    EXPECT_EQ(af.Pumps, 1);  // no more slices once the socket is gone
+    EXPECT_FALSE(client.GetActive());
+    // With no limit on the wait, the closed socket ends it too.
+    client.Send("q");
+    EXPECT_THROW(client.ReceiveString(IdTimeoutInfinite), EIdConnClosedGracefully);
+    window.OnTimer = nullptr;
+    ::KillTimer(window.Handle(), 1);
+    // The component works on.
+    TUdpResponder echo(TUdpResponder::Echo());
+    client.Port = echo.Port();
+    client.Send("on");
+    EXPECT_EQ(client.ReceiveString(), "on");
 }
 
 TEST_F(AntiFreezeSlicing, WaitsOnOtherThreadsAreNotSliced) {
