@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/AuxCommands.h"
 #include "resource.h"
 #include "settings/Settings.h"
 #include "ui/ErrorBox.h"
@@ -85,9 +86,7 @@ THoralix::THoralix(std::vector<std::string> params, StepProbe probe)
     DefineCommands();
     BuildParts();
     DefineTimeClient();
-    TrayIcon = tray::TTrayIconList(::GetModuleHandleA(nullptr), {IDI_TRAY_IDLE, IDI_TRAY_NOCONN, IDI_TRAY_UPDATING});
-    SysTrayIcon1.SetIconList(TrayIcon.Handle());
-    SysTrayIcon1.SetIconVisible(true);
+    BuildTrayIcon();
     HostDateTime = 0.0;
     ServerDisplayName.clear();
     try {
@@ -308,14 +307,27 @@ void THoralix::Timer1Timer() {
     }
 }
 
-void THoralix::FormClose() {}
+void THoralix::FormClose() {
+    SysTrayIcon1.SetIconVisible(false);
+    QuitHelp(Handle(), ui::Application().HelpFile);  // ends a help viewer this window started
+}
 
-void THoralix::ActionShowSettingsExecute() {}
-void THoralix::ActionHelpExecute() {}
-void THoralix::ActionAboutExecute() {}
-void THoralix::ActionAboutVRTExecute() {}
-void THoralix::ActionCheckForUpdatesExecute() {}
-void THoralix::ActionFeedbackExecute() {}
+
+// ---- the tray icon ----
+
+// The icon goes into the notification area with the window; minimising the window takes
+// the window and its task button away and leaves the icon; a click on the icon restores.
+void THoralix::BuildTrayIcon() {
+    TrayIcon = tray::TTrayIconList(::GetModuleHandleA(nullptr), {IDI_TRAY_IDLE, IDI_TRAY_NOCONN, IDI_TRAY_UPDATING});
+    SysTrayIcon1.SetIconList(TrayIcon.Handle());
+    SysTrayIcon1.SetCycleInterval(0);
+    SysTrayIcon1.SetIconVisible(true);
+    SysTrayIcon1.SetIconIndex(0);
+    SysTrayIcon1.PopupMenu = &TrayMenuLink;
+    SysTrayIcon1.MinimizeToTray = true;
+    SysTrayIcon1.OnClick = [this](tray::TSysTrayIcon*) { Restore1Click(); };
+    SysTrayIcon1.Loaded();
+}
 
 void THoralix::Restore1Click() {
     if (ui::Application().IsMinimized()) ui::Application().Restore();

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tray/Systrayicon.h"
+#include "tray/Trayiconlist.h"
+#include "tray/Traymenulink.h"
 #include "ui/Action.h"
 #include "ui/Animate.h"
 #include "ui/Application.h"
@@ -63,10 +66,15 @@ public:
     ui::TAnimate Animate1;
     ui::TStatusBar StatusBar1;
     ui::TTimer Timer1{1000, false};
-    tray::TTrayIconList TrayIcon;  // 0 idle, 1 no connection, 2 updating
-    tray::TSysTrayIcon SysTrayIcon1{Handle()};
     net::TIdAntiFreeze IdAntiFreeze1{this};  // keeps the window responsive while IdSNTP1 waits
     net::TIdSNTP IdSNTP1{this};
+
+    // ---- the tray icon ----
+    // Declared last, so the icon leaves the notification area and lets go of the window
+    // before the window's parts go.
+    tray::TTrayIconList TrayIcon;  // 0 idle, 1 no connection, 2 updating
+    tray::TTrayMenuLink TrayMenuLink{TrayMenu};
+    tray::TSysTrayIcon SysTrayIcon1{Handle()};
 
     // ---- fields ----
     ui::TDateTime HostDateTime = 0.0;
@@ -96,6 +104,8 @@ public:
 
     // Picks the server row (out-of-range rows use row 0): host and display name.
     void ApplyServer(int row);
+    // Start with Windows: writes the Startup shortcut to the program (TimesyncOptions.cpp).
+    void InstallStartupShortcut();
 
 protected:
     // The computer's clock as the tick reads it.
@@ -107,6 +117,7 @@ private:
     void DefineTimeClient();
     // The failure display of Get Atomic Time.
     void ShowNoConnection();
+    void BuildTrayIcon();
     void DefineCommands();
     void Probe(const std::string& step) const;
 

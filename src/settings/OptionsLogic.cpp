@@ -65,8 +65,7 @@ void ApplyOptions(const OptionsValues& values, IOptionsTarget& target) {
     target.SetAutoUpdateEnabled(values.AutoUpdate);
     target.SetUpdateIntervalSecs(IntervalSecs(values.Hours, values.Mins));
     target.SetAutoPanelText(values.AutoUpdate ? "Auto" : "");
-    const Server& server = Servers[ServerRow(values.HostMachine)];
-    target.SetServer(server.Host, server.DisplayName);
+    target.SetServerRow(ServerRow(values.HostMachine));
     ui::ShortDateFormat() = DateFormats[DateFormatRow(values.DateFormat)];
     if (!target.HostDateText().empty()) {
         // Re-render the server's date in the new format. Without a usable reply the last

@@ -59,8 +59,8 @@ public:
     // The main window's seconds counter is left as it is.
     virtual void SetUpdateIntervalSecs(int secs) = 0;
     virtual void SetAutoPanelText(const std::string& text) = 0;
-    // The SNTP client's host and the display name shown after "Used: ".
-    virtual void SetServer(const std::string& host, const std::string& displayName) = 0;
+    // The server table's row: the SNTP client's host and the display name shown after "Used: ".
+    virtual void SetServerRow(int row) = 0;
     virtual std::string HostDateText() const = 0;
     virtual void SetHostDateText(const std::string& text) = 0;
     // One exchange with the SNTP client's host: the server's time, or 0 without a usable

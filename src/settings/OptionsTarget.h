@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "net/IdSNTP.h"
 #include "settings/OptionsLogic.h"
 #include "ui/DateTime.h"
 #include "ui/Label.h"
@@ -11,16 +10,19 @@
 
 namespace settings {
 
-// References to the main window's fields and controls; they must outlive the target.
+// References to the main window's fields and controls, and its operations; they must
+// outlive the target.
 struct MainWindowParts {
     bool& AutoUpdateEnabled;
     int& UpdateIntervalSecs;
     ui::TStatusBar& StatusBar1;  // panel 1 shows "Auto"
-    net::TIdSNTP& IdSNTP1;
-    std::string& ServerDisplayName;
     ui::TLabel& HostDate;
     ui::TLabel& ActualDate;
     const ui::TDateTime& HostDateTime;  // the server's time of the last successful query
+    // Picks a row of the server table: the SNTP client's host and the display name.
+    std::function<void(int row)> ApplyServer;
+    // One exchange of the SNTP client with its host (0 without a usable reply).
+    std::function<ui::TDateTime()> GetDateTime;
     std::function<void()> InstallStartupShortcut;
 };
 
@@ -31,13 +33,10 @@ public:
     void SetAutoUpdateEnabled(bool enabled) override { parts_.AutoUpdateEnabled = enabled; }
     void SetUpdateIntervalSecs(int secs) override { parts_.UpdateIntervalSecs = secs; }
     void SetAutoPanelText(const std::string& text) override { parts_.StatusBar1.SetPanelText(1, text); }
-    void SetServer(const std::string& host, const std::string& displayName) override {
-        parts_.IdSNTP1.Host = host;
-        parts_.ServerDisplayName = displayName;
-    }
+    void SetServerRow(int row) override { parts_.ApplyServer(row); }
     std::string HostDateText() const override { return parts_.HostDate.Text(); }
     void SetHostDateText(const std::string& text) override { parts_.HostDate.SetText(text); }
-    ui::TDateTime QueryServerTime() override { return parts_.IdSNTP1.GetDateTime(); }
+    ui::TDateTime QueryServerTime() override { return parts_.GetDateTime ? parts_.GetDateTime() : 0; }
     ui::TDateTime LastHostDateTime() const override { return parts_.HostDateTime; }
     void SetActualDateText(const std::string& text) override { parts_.ActualDate.SetText(text); }
     void InstallStartupShortcut() override {

@@ -81,7 +81,17 @@ bool TApplication::Dispatch(MSG& msg) {
     }
     if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && msg.hwnd) {
         HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
-        if (TWindow* w = TWindow::FromHandle(root); w && w->PreTranslate(msg)) return true;
+        // A command run by its shortcut may fail outside any window procedure: show the
+        // failure as a window procedure would, and keep the loop going.
+        try {
+            if (TWindow* w = TWindow::FromHandle(root); w && w->PreTranslate(msg)) return true;
+        } catch (const std::exception& e) {
+            ShowException(e);
+            return true;
+        } catch (...) {
+            ShowException(std::exception());
+            return true;
+        }
     }
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);

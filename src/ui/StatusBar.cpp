@@ -24,7 +24,7 @@ void TStatusBar::SetPanelText(int index, const std::string& text) {
     const char* lead = panel.Alignment == TAlignment::taCenter        ? "\t"
                        : panel.Alignment == TAlignment::taRightJustify ? "\t\t"
                                                                        : "";
-    const std::string shown = lead + text;
+    const std::string shown = text.empty() ? text : lead + text;
     ::SendMessageA(Handle(), SB_SETTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(shown.c_str()));
 }
 

@@ -258,6 +258,27 @@ TEST_F(Horalix, EachStoredSettingIsRead) {
     EXPECT_EQ(h.WindowState(), ui::TWindowState::wsMinimized);
 }
 
+TEST_F(Horalix, StartMinimizedMinimisesTheApplicationAndRestoreBringsItBack) {
+    Store(settings::StartMinimizedValue, 1);
+    THoralix h(kNoParams);
+    int minimised = 0;
+    const int hook = ui::Application().HookMainWindow([&](UINT msg, WPARAM, LPARAM, LRESULT&) {
+        minimised += msg == ui::TApplication::WM_APP_MINIMIZED;
+        return false;
+    });
+    ui::Application().MainForm = &h;
+    h.ShowAsMainForm();
+    EXPECT_TRUE(IsIconic(h.Handle()));
+    EXPECT_EQ(minimised, 1);  // what the tray icon listens for
+    h.Restore1Click();
+    EXPECT_FALSE(IsIconic(h.Handle()));
+    EXPECT_TRUE(h.Visible());
+    h.Restore1Click();  // not minimised: nothing happens
+    EXPECT_FALSE(IsIconic(h.Handle()));
+    ui::Application().MainForm = nullptr;
+    ui::Application().UnhookMainWindow(hook);
+}
+
 TEST_F(Horalix, StoredValuesOutsideTheirRangesUseSafeDefaults) {
     struct Case {
         int dateFormat, hostMachine, hours, mins;

@@ -57,7 +57,7 @@ tray_launch() {  # out-file exe [args...]
 wait_for_line() {  # file extended-regex [seconds]
     local file=$1 pattern=$2 limit=${3:-30} i
     for ((i = 0; i < limit * 5; i++)); do
-        tr -d '\r' <"$file" 2>/dev/null | grep -Eq "$pattern" && return 0
+        { tr -d '\r' <"$file"; } 2>/dev/null | grep -Eq "$pattern" && return 0
         sleep 0.2
     done
     echo "--- $file:" >&2
@@ -116,12 +116,13 @@ tray_wait_no_icon() {  # ico-file name-for-screenshot [seconds]
 # The window inspector, run inside the virtual desktop (windows of another desktop are not
 # enumerated). Prints its lines without carriage returns.
 inspect() {  # inspector arguments
-    wine explorer "/desktop=$desktop,1024x768" "$build/inspector.exe" "$@" 2>/dev/null </dev/null | tr -d '\r' || true
+    timeout 60 wine explorer "/desktop=$desktop,1024x768" "$build/inspector.exe" "$@" 2>/dev/null </dev/null |
+        tr -d '\r' || true
 }
 
-# The inspector's line for the main window (class THoralix), or nothing.
+# The inspector's line for Horalign's main window, or nothing.
 main_window_line() {
-    inspect --all | grep -E '^WINDOW .* class="THoralix" ' | head -1
+    inspect --all | grep -E '^WINDOW .* parent=0x0 class="TForm" text="Horalign" ' | head -1
 }
 
 field() {  # line name -> value of name=value

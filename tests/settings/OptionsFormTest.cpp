@@ -136,7 +136,7 @@ TEST_F(OptionsForm, OkayStoresAppliesAndClosesWithResultOne) {
     };
     EXPECT_EQ(options_test::RegQuerySettings(), expected);
     EXPECT_EQ(target_.Calls.at(1), "interval 5400");
-    EXPECT_EQ(target_.Calls.at(3), "server " + std::string(settings::Servers[6].Host) + " 'NCAR, Bolder, Colorado'");
+    EXPECT_EQ(target_.Calls.at(3), "server 6");
     EXPECT_EQ(ui::ShortDateFormat(), "mm/dd/yy");
     EXPECT_TRUE(boxes_.Boxes.empty());
 }

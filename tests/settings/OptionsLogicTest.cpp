@@ -89,11 +89,8 @@ TEST_F(OptionsTest, ConfirmStoresAllSevenAndAppliesInOrder) {
     };
     EXPECT_EQ(stored, expected);
 
-    // The table's own spelling is what the main window shows; no query while no server date
-    // is shown; no shortcut when not asked for.
-    const std::string host = settings::Servers[6].Host;
-    EXPECT_EQ(target.Calls, (Calls{"auto on", "interval 5400", "panel 'Auto'",
-                                   "server " + host + " 'NCAR, Bolder, Colorado'", "actual date"}));
+    // No query while no server date is shown; no shortcut when not asked for.
+    EXPECT_EQ(target.Calls, (Calls{"auto on", "interval 5400", "panel 'Auto'", "server 6", "actual date"}));
     EXPECT_EQ(ui::ShortDateFormat(), "yyyy/mm/dd");
     EXPECT_EQ(target.ActualDate, "Computer Date: " + Date("yyyy/mm/dd", ui::Today()));
 }
@@ -132,8 +129,7 @@ TEST_F(OptionsTest, ShownHostDateIsRerenderedFromOneQueryToTheNewServer) {
         v.HostMachine = 2;
         EXPECT_TRUE(settings::ConfirmOptions(v, target));
         const std::string host = settings::Servers[2].Host;
-        EXPECT_EQ(target.Calls, (Calls{"auto off", "interval 3600", "panel ''",
-                                       "server " + host + " 'NIST 3, Bolder, Colorado'", "query " + host,
+        EXPECT_EQ(target.Calls, (Calls{"auto off", "interval 3600", "panel ''", "server 2", "query " + host,
                                        "host date", "actual date"}));
         EXPECT_EQ(target.HostDate, c.expected);
     }

@@ -54,8 +54,13 @@ protected:
     }
 
     bool Confirm(const settings::OptionsValues& v) {
-        settings::TMainWindowOptions target({AutoUpdateEnabled, UpdateIntervalSecs, StatusBar1, IdSNTP1,
-                                             ServerDisplayName, HostDate, ActualDate, HostDateTime, {}});
+        settings::TMainWindowOptions target({AutoUpdateEnabled, UpdateIntervalSecs, StatusBar1, HostDate, ActualDate,
+                                             HostDateTime,
+                                             [this](int row) {
+                                                 IdSNTP1.Host = settings::Servers[row].Host;
+                                                 ServerDisplayName = settings::Servers[row].DisplayName;
+                                             },
+                                             [this] { return IdSNTP1.GetDateTime(); }, {}});
         return settings::ConfirmOptions(v, target);
     }
 

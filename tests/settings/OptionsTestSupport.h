@@ -51,15 +51,15 @@ public:
     std::string HostDate, ActualDate;
     ui::TDateTime Reply = 0, Last = 0;
     std::string Throw;  // when set, the server query throws this message
-    std::string Host;
+    std::string Host = settings::Servers[0].Host;
     bool WriteShortcut = false;  // really write the Startup shortcut when asked
 
     void SetAutoUpdateEnabled(bool enabled) override { Calls.push_back(std::string("auto ") + (enabled ? "on" : "off")); }
     void SetUpdateIntervalSecs(int secs) override { Calls.push_back("interval " + std::to_string(secs)); }
     void SetAutoPanelText(const std::string& text) override { Calls.push_back("panel '" + text + "'"); }
-    void SetServer(const std::string& host, const std::string& name) override {
-        Host = host;
-        Calls.push_back("server " + host + " '" + name + "'");
+    void SetServerRow(int row) override {
+        Host = settings::Servers.at(row).Host;
+        Calls.push_back("server " + std::to_string(row));
     }
     std::string HostDateText() const override { return HostDate; }
     void SetHostDateText(const std::string& text) override {

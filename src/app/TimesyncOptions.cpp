@@ -1,0 +1,29 @@
+// The main window's Show Settings command and its start-with-Windows routine.
+#include "app/Timesyncunit.h"
+#include "settings/AutoStart.h"
+#include "settings/Options.h"
+#include "settings/OptionsTarget.h"
+
+namespace app {
+
+void THoralix::ActionShowSettingsExecute() {
+    settings::ShowSettingsGuarded([this] {
+        settings::TMainWindowOptions target({
+            .AutoUpdateEnabled = AutoUpdateEnabled,
+            .UpdateIntervalSecs = UpdateIntervalSecs,
+            .StatusBar1 = StatusBar1,
+            .HostDate = HostDate,
+            .ActualDate = ActualDate,
+            .HostDateTime = HostDateTime,
+            .ApplyServer = [this](int row) { ApplyServer(row); },
+            .GetDateTime = [this] { return IdSNTP1.GetDateTime(); },
+            .InstallStartupShortcut = [this] { InstallStartupShortcut(); },
+        });
+        settings::TOptionsForm form(*this, {&ImageListNormal, &ImageListHot, &ImageListDisabled}, target);
+        form.ShowModal();
+    });
+}
+
+void THoralix::InstallStartupShortcut() { settings::InstallStartupShortcut(ui::Application().ExeName()); }
+
+}  // namespace app

@@ -1,0 +1,117 @@
+# Shared pieces of the help and about end-to-end tests; sourced by tests/e2e/help_*.sh and
+# tests/e2e/about_*.sh, not a test of its own.
+#
+# horalign.exe runs in a Wine virtual desktop (1024 x 768 at the screen's top-left corner,
+# so desktop and screen coordinates agree). Keys go through XTEST to the desktop's X window,
+# which hands them to the foreground window. Screenshots go to <build>/e2e/.
+
+aux_init() {  # build-dir desktop-name
+    build=$(cd "$1" && pwd)
+    desktop=$2
+    top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+    # shellcheck source=../../scripts/env.sh
+    . "$top/scripts/env.sh"
+    export WINEPREFIX="$build/wineprefix"
+    own_xvfb=0
+    if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+        horalign_start_xvfb
+        own_xvfb=1
+    fi
+    wineserver -p >/dev/null 2>&1 </dev/null || true
+    wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+    shots="$build/e2e"
+    mkdir -p "$shots"
+    work=$(mktemp -d)
+    app_pid=""
+    fail=0
+    # Settings left by other tests must not change what starts (StartMinimized, above all).
+    wine reg delete 'HKCU\Software\Horalix\G_r' /f >/dev/null 2>&1 </dev/null || true
+    trap aux_cleanup EXIT
+}
+
+aux_cleanup() {
+    local rc=$?
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+        echo "horalign.exe still runs; ending the programs of the test prefix" >&2
+        wineserver -k >/dev/null 2>&1 || true
+        rc=1
+    fi
+    wine reg delete 'HKCU\Software\Horalix\G_r' /f >/dev/null 2>&1 </dev/null || true
+    [ -n "${aux_extra_cleanup:-}" ] && $aux_extra_cleanup
+    ((own_xvfb)) && horalign_stop
+    rm -rf "$work"
+    exit "$rc"
+}
+
+problem() { echo "FAIL: $*" >&2; fail=1; }
+
+# The window inspector, run inside the virtual desktop (windows of another desktop are not
+# enumerated). Prints its records without carriage returns. (The desktop does not pass on
+# the inspector's exit status: look for the records instead.)
+inspect() {
+    wine explorer "/desktop=$desktop,1024x768" "$build/inspector.exe" "$@" 2>/dev/null </dev/null | tr -d '\r' || true
+}
+
+# Whether a visible top-level window captioned `title` is there.
+has_window() {  # title
+    inspect "$1" | grep -aq "^WINDOW .* text=\"$1\" .*visible=1"
+}
+
+# The field `name` of a record line: name="text" or name=value.
+field() { sed -n "s/.* $1=\"\\([^\"]*\\)\".*/\\1/p; t; s/.* $1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
+
+# Waits until a window captioned `title` is visible; prints its tree.
+wait_window() {  # title [seconds]
+    local limit=${2:-30} i tree
+    for ((i = 0; i < limit * 2; i++)); do
+        tree=$(inspect "$1")
+        if grep -aq "^WINDOW .* text=\"$1\" .*visible=1" <<<"$tree"; then
+            echo "$tree"
+            return 0
+        fi
+        sleep 0.5
+    done
+    return 1
+}
+
+# Waits until no window captioned `title` is left.
+wait_no_window() {  # title [seconds]
+    local limit=${2:-20} i
+    for ((i = 0; i < limit * 2; i++)); do
+        has_window "$1" || return 0
+        sleep 0.5
+    done
+    return 1
+}
+
+# Starts horalign.exe (any path) in the virtual desktop, in the background.
+start_app() {  # exe [args...]
+    wine explorer "/desktop=$desktop,1024x768" "$@" >"$work/app.log" 2>&1 </dev/null &
+    app_pid=$!
+    wait_window Horalign 40 >/dev/null || { problem "the main window did not come up"; exit 1; }
+}
+
+# Keys to the foreground window of the virtual desktop.
+keys() {
+    local w
+    w=$(timeout 10 xdotool search --name "^$desktop - Wine desktop\$" | head -1) || true
+    [ -n "$w" ] && { timeout 5 xdotool windowfocus --sync "$w" 2>/dev/null || true; }
+    timeout 20 xdotool key --delay 80 "$@"
+}
+
+# Closes the main window politely (WM_CLOSE, as the window's close box would) and waits
+# for the program, and the virtual desktop with it, to end.
+stop_app() {
+    wine explorer "/desktop=$desktop,1024x768" taskkill /im horalign.exe >/dev/null 2>&1 </dev/null || true
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || { app_pid=""; return 0; }
+        sleep 0.2
+    done
+    problem "horalign.exe did not end after its window was closed"
+}
+
+shot() {  # name: a screenshot of the whole screen into $shots/<name>.png
+    last_shot="$shots/$1.png"
+    import -window root "$last_shot"
+    echo "screenshot: $last_shot"
+}
