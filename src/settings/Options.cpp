@@ -1,5 +1,8 @@
 #include "settings/Options.h"
 
+#include "app/AuxCommands.h"
+#include "ui/Application.h"
+
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -91,7 +94,12 @@ void TOptionsForm::Build(const ToolbarImages& images) {
     OkayButton.OnClick = [this] { OkayButtonClick(); };
     ToolBar1.AddButton(OkayButton);
     HelpButton.Hint = "Help";
-    HelpButton.ImageIndex = 3;  // no action of its own
+    HelpButton.ImageIndex = 3;
+    HelpButton.OnClick = [this] {  // the same help as the main window's Help command
+        ui::TApplication& application = ui::Application();
+        application.HelpFile = app::HelpFilePath(application.ExeName());
+        app::ShowHelpIntroduction(Handle(), application.HelpFile);
+    };
     ToolBar1.AddButton(HelpButton);
 
     PageControl1.Create(*this, {0, L.ToolBarHeight, client.cx, client.cy - L.ToolBarHeight});

@@ -5,10 +5,14 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "OptionsTestSupport.h"
 #include "resource.h"
 #include "settings/Options.h"
+#include "sys/Seams.h"
+#include "ui/Application.h"
 #include "ui/Timer.h"
 
 namespace {
@@ -150,6 +154,21 @@ TEST_F(OptionsForm, TheCloseBoxStoresAndAppliesNothing) {
     EXPECT_FALSE(options_test::SettingsKeyExists());
     EXPECT_TRUE(target_.Calls.empty());
     EXPECT_EQ(ui::ShortDateFormat(), "dd/mm/yy");
+}
+
+TEST_F(OptionsForm, TheHelpButtonOpensTheHelpAtTheIntroduction) {
+    auto form = Make();
+    std::vector<std::string> files;
+    std::vector<UINT> commands;
+    sys::SeamGuard help(sys::WinHelpA, [&](HWND, LPCSTR file, UINT command, ULONG_PTR) {
+        files.push_back(file ? file : "");
+        commands.push_back(command);
+        return TRUE;
+    });
+    form->HelpButton.Click();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0], ui::Application().ExeFolder() + "Help\\HORALIGN.HLP");
+    EXPECT_EQ(commands[0], UINT(HELP_CONTEXT));
 }
 
 TEST(ShowSettingsGuard, EachKindOfFailureHasItsBox) {
