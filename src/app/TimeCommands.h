@@ -11,10 +11,10 @@ inline constexpr const char* NoWebConnectionText = "No Web Connection";
 inline constexpr const char* AdjustmentCompleteText = "Time Adjustment complete";
 inline constexpr const char* AdjustmentFailedText = "Time Adjustment failed";
 
-// The tray icon's hint and images while and after a query runs.
+// The tray icon's hint and images (of 0 idle, 1 no connection, 2 updating) while and after
+// a query runs.
 inline constexpr const char* UpdatingHint = "Updating Date/Time";
 inline constexpr const char* NoWebConnectionHint = "Horalign - No Web Connection";
-inline constexpr int TrayImageIdle = 0;
 inline constexpr int TrayImageNoConnection = 1;
 inline constexpr int TrayImageUpdating = 2;
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # End to end: Get Atomic Time in the real horalign.exe against a real NTP server.
-# chrony serves this machine's own clock on 127.0.0.1:123 (never touching the system clock),
-# and the configured server's name (row 0, time-a-g.nist.gov) resolves to 127.0.0.1 through
-# a hosts file of our own inside a private mount namespace; the machine's /etc/hosts stays
-# as it is. Horalign runs in a Wine virtual desktop whose taskbar shows the tray icon.
+# chrony serves this machine's own clock on 127.0.0.1:123 (chronyd -x: never touching the
+# system clock), and the configured server's name (row 0, time-a-g.nist.gov) resolves to
+# 127.0.0.1 through a hosts file of our own. Both run inside a private network and mount
+# namespace: its loopback is the test's alone, so no other NTP server on the machine is in
+# the way, and the machine's /etc/hosts stays as it is. Horalign runs in a Wine virtual
+# desktop whose taskbar shows the tray icon; the inspector and xdotool look at it from
+# outside the namespace.
 #  1. F1 fills the four server labels, the status bar reads "Used: NIST 1, Gaithersburg,
 #     Maryland", the Synchronize button is enabled, the idle icon stays and has no tooltip.
 #  2. With chrony stopped, F1 shows "No Web Connection", empties the labels, disables the
@@ -13,8 +16,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/tray_lib.bash"
-. "$here/chrony.bash"
 tray_e2e_init "${1:?usage: sync_chrony.sh <build dir>}"
+for tool in chronyd ntpdig unshare nsenter; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup installs it)"
+done
 
 idle="$top/res/tray_idle.ico"
 noconn="$top/res/tray_noconn.ico"
@@ -42,12 +47,88 @@ restore_settings() {
 }
 set_setting() { wine reg add "$key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1 </dev/null; }
 
+# ---- the namespace: its own loopback, hosts file and name-service order ----
+# A process that only holds the namespace; the others join it with nsenter.
+ns_pid=
+ns_start() {
+    printf '127.0.0.1 localhost\n127.0.0.1 time-a-g.nist.gov\n' >"$work/hosts"
+    printf 'hosts: files\n' >"$work/nsswitch.conf"  # only our hosts file answers names
+    # The extra address (a documentation one, on loopback) counts as a configured address
+    # for name lookups that ask for one: with loopback alone the resolver gives no IPv4
+    # answer to them.
+    unshare --net --mount sh -c 'ip link set lo up && ip addr add 192.0.2.1/32 dev lo &&
+        mount --bind "$1" /etc/hosts && mount --bind "$2" /etc/nsswitch.conf && : >"$3" && exec sleep 100000' \
+        sh "$work/hosts" "$work/nsswitch.conf" "$work/ns-ready" </dev/null &
+    ns_pid=$!
+    wait_until 10 "the private namespace did not come up" test -e "$work/ns-ready"
+}
+# Wine's sockets are made by the wineserver, so the wineserver of the build's prefix must
+# run inside the namespace for horalign.exe to reach its loopback; its Wine processes join
+# too, so that they read our hosts file. Afterwards a persistent wineserver runs outside
+# again, as the test run expects.
+wine_into_ns() {
+    wineserver -k >/dev/null 2>&1 </dev/null || true
+    wineserver -w >/dev/null 2>&1 </dev/null || true
+    nsenter -t "$ns_pid" -n -m wineserver -p >/dev/null 2>&1 </dev/null
+    nsenter -t "$ns_pid" -n -m wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+wine_out_of_ns() {
+    wineserver -k >/dev/null 2>&1 </dev/null || true
+    wineserver -w >/dev/null 2>&1 </dev/null || true
+    wineserver -p >/dev/null 2>&1 </dev/null || true
+    wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+# Runs a command inside it (nsenter becomes the command: started in the background
+# directly, not through this function, $! is the command's own pid).
+in_ns() { nsenter -t "$ns_pid" -n -m "$@"; }
+
+# ---- chrony inside it ----
+chrony_dir="$build/e2e-sync-chrony"
+chrony_pid=
+chrony_start() {
+    rm -rf "$chrony_dir"
+    mkdir -p "$chrony_dir"
+    chmod 0777 "$chrony_dir"  # chronyd drops to its own user and writes here
+    cat >"$chrony_dir/chrony.conf" <<CONF
+# Serve this machine's own clock to loopback only; never adjust the system clock (-x).
+local stratum 8
+allow 127.0.0.1
+bindaddress 127.0.0.1
+port 123
+cmdport 0
+pidfile $chrony_dir/chronyd.pid
+driftfile $chrony_dir/chronyd.drift
+CONF
+    nsenter -t "$ns_pid" -n -m chronyd -x -d -f "$chrony_dir/chrony.conf" >"$chrony_dir/chronyd.log" 2>&1 </dev/null &
+    chrony_pid=$!
+    local i
+    for i in $(seq 50); do
+        if in_ns ntpdig -t 1 127.0.0.1 >/dev/null 2>&1; then
+            echo "chronyd $chrony_pid serves 127.0.0.1:123 in the test's namespace"
+            return 0
+        fi
+        kill -0 "$chrony_pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    cat "$chrony_dir/chronyd.log" >&2
+    fail "chronyd did not start"
+}
+chrony_stop() {
+    if [ -n "$chrony_pid" ] && kill -0 "$chrony_pid" 2>/dev/null; then
+        kill "$chrony_pid"
+        wait "$chrony_pid" 2>/dev/null || true
+    fi
+    chrony_pid=
+}
+
 cleanup() {
     local rc=$?
-    if [ -n "${horalign_pid:-}" ] && kill -0 "$horalign_pid" 2>/dev/null; then
-        kill "$horalign_pid" 2>/dev/null || true
-    fi
     chrony_stop
+    if [ -n "$ns_pid" ]; then
+        wine_out_of_ns
+        kill "$ns_pid" 2>/dev/null || true
+        wait "$ns_pid" 2>/dev/null || true
+    fi
     restore_settings
     set +e
     (exit "$rc")
@@ -59,15 +140,11 @@ trap cleanup EXIT
 set_setting HostMachine 0
 set_setting AutoUpdate 0
 set_setting StartMinimized 0
-chrony_start "$build/e2e-sync-chrony"
-
-# Only our hosts file answers names inside the namespace: nothing leaves the machine.
-printf '127.0.0.1 localhost\n127.0.0.1 time-a-g.nist.gov\n' >"$work/hosts"
-printf 'hosts: files\n' >"$work/nsswitch.conf"
-unshare --mount sh -c 'mount --bind "$1" /etc/hosts && mount --bind "$2" /etc/nsswitch.conf && shift 2 && exec "$@"' \
-    sh "$work/hosts" "$work/nsswitch.conf" \
-    wine explorer "/desktop=$desktop,1024x768" "$build/horalign.exe" >"$work/horalign.out" 2>&1 </dev/null &
-horalign_pid=$!
+ns_start
+wine_into_ns
+chrony_start
+nsenter -t "$ns_pid" -n -m wine explorer "/desktop=$desktop,1024x768" "$build/horalign.exe" \
+    >"$work/horalign.out" 2>&1 </dev/null &
 
 # The main window: the top-level window captioned "Horalign".
 horalign_line() { inspect | grep -E '^WINDOW .* parent=0x0 .* text="Horalign" ' | head -1; }
@@ -168,6 +245,4 @@ echo "no server: \"No Web Connection\", labels empty, no-connection icon with it
 focus_main
 xdotool key alt+F4
 wait_until 20 "Horalign did not close" main_gone
-wait "$horalign_pid" 2>/dev/null || true
-horalign_pid=
 echo "PASS"
