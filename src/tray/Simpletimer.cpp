@@ -45,34 +45,17 @@ void TSimpleTimerHandler::ReleaseIfUnused() {
     if (slot && slot->timerCount_ == 0) slot.reset();
 }
 
-TSimpleTimerHandler::TSimpleTimerHandler() {
-    HINSTANCE inst = ::GetModuleHandleA(nullptr);
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    if (!::GetClassInfoExA(inst, kWindowClass, &wc)) {
-        wc = WNDCLASSEXA{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &TSimpleTimerHandler::WindowProc;
-        wc.hInstance = inst;
-        wc.lpszClassName = kWindowClass;
-        ::RegisterClassExA(&wc);
-    }
-    // A message-only window: it needs timer messages and nothing else.
-    window_ = ::CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, nullptr);
-    if (window_) ::SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
+// A message-only window: it needs timer messages and nothing else.
+TSimpleTimerHandler::TSimpleTimerHandler()
+    : window_({.ClassName = kWindowClass, .Procedure = &TSimpleTimerHandler::WindowProc, .Parent = HWND_MESSAGE},
+              this) {}
 
-TSimpleTimerHandler::~TSimpleTimerHandler() {
-    if (window_) {
-        ::SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
-        ::DestroyWindow(window_);
-    }
-}
+TSimpleTimerHandler::~TSimpleTimerHandler() = default;
 
 // The procedure touches the handler only before the callback runs: a callback may destroy
 // its own timer and with it the last timer, which frees the handler and its window.
 LRESULT CALLBACK TSimpleTimerHandler::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<TSimpleTimerHandler*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    auto* self = THiddenWindow::Owner<TSimpleTimerHandler>(hwnd);
     if (msg != WM_TIMER || !self) return ::DefWindowProcA(hwnd, msg, wp, lp);
     auto* timer = reinterpret_cast<TSimpleTimer*>(wp);
     if (!self->timers_.contains(timer) || !timer->running_) return 0;
@@ -123,8 +106,8 @@ bool TSimpleTimer::Start() {
     if (interval_ == 0) return false;
     if (enabled_) Stop(true);
     TSimpleTimerHandler* h = TSimpleTimerHandler::Current();
-    if (!h || !h->window_) return false;
-    if (!::SetTimer(h->window_, timerId_, interval_, nullptr)) return false;
+    if (!h || !h->window_.Handle()) return false;
+    if (!::SetTimer(h->window_.Handle(), timerId_, interval_, nullptr)) return false;
     enabled_ = true;
     running_ = true;
     ++h->activeCount_;
@@ -134,8 +117,8 @@ bool TSimpleTimer::Start() {
 bool TSimpleTimer::Stop(bool disable) {
     if (disable) enabled_ = false;
     TSimpleTimerHandler* h = TSimpleTimerHandler::Current();
-    if (!h || !h->window_) return false;
-    const bool killed = ::KillTimer(h->window_, timerId_) != FALSE;
+    if (!h || !h->window_.Handle()) return false;
+    const bool killed = ::KillTimer(h->window_.Handle(), timerId_) != FALSE;
     running_ = false;
     if (killed && h->activeCount_ > 0) --h->activeCount_;
     return killed;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <unordered_set>
 
+#include "tray/HiddenWindow.h"
+
 #include "vrtapi/Export.h"
 
 namespace tray {
@@ -82,7 +84,7 @@ public:
 
     unsigned TimerCount() const { return timerCount_; }
     unsigned ActiveCount() const { return activeCount_; }
-    HWND WindowHandle() const { return window_; }
+    HWND WindowHandle() const { return window_.Handle(); }
 
     ~TSimpleTimerHandler();
     TSimpleTimerHandler(const TSimpleTimerHandler&) = delete;
@@ -97,7 +99,7 @@ private:
 
     unsigned timerCount_ = 0;
     unsigned activeCount_ = 0;
-    HWND window_ = nullptr;
+    THiddenWindow window_;
     // The timers set up on this handler: a WM_TIMER that names anything else (a timer
     // destroyed while its message was already queued) is dropped.
     std::unordered_set<const TSimpleTimer*> timers_;

@@ -42,30 +42,15 @@ void TTrayIconHandler::ReleaseIfUnused() {
     if (slot && slot->userCount_ == 0) slot.reset();
 }
 
-TTrayIconHandler::TTrayIconHandler() {
-    HINSTANCE inst = ::GetModuleHandleA(nullptr);
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    if (!::GetClassInfoExA(inst, kWindowClass, &wc)) {
-        wc = WNDCLASSEXA{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &TTrayIconHandler::WindowProc;
-        wc.hInstance = inst;
-        wc.lpszClassName = kWindowClass;
-        ::RegisterClassExA(&wc);
-    }
-    // A hidden top-level utility window: the shell posts the icons' notifications to it.
-    window_ = ::CreateWindowExA(WS_EX_TOOLWINDOW, kWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst,
-                                nullptr);
-    if (window_) ::SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
+// A hidden top-level utility window: the shell posts the icons' notifications to it.
+TTrayIconHandler::TTrayIconHandler()
+    : window_({.ClassName = kWindowClass,
+               .Procedure = &TTrayIconHandler::WindowProc,
+               .ExStyle = WS_EX_TOOLWINDOW,
+               .Style = WS_POPUP},
+              this) {}
 
-TTrayIconHandler::~TTrayIconHandler() {
-    if (window_) {
-        ::SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
-        ::DestroyWindow(window_);
-    }
-}
+TTrayIconHandler::~TTrayIconHandler() = default;
 
 UINT TTrayIconHandler::Attach(TSysTrayIcon* icon) {
     const UINT id = NextIconId();
@@ -87,7 +72,7 @@ TSysTrayIcon* TTrayIconHandler::Find(UINT id) const {
 // The procedure does not touch the handler after an icon's event ran: the event may free
 // the last icon, and with it the handler and this window.
 LRESULT CALLBACK TTrayIconHandler::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<TTrayIconHandler*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    auto* self = THiddenWindow::Owner<TTrayIconHandler>(hwnd);
     switch (msg) {
         case CallbackMessage:
             if (TSysTrayIcon* icon = self ? self->Find(static_cast<UINT>(wp)) : nullptr) {

@@ -6,6 +6,8 @@
 
 #include <map>
 
+#include "tray/HiddenWindow.h"
+
 namespace tray {
 
 class TSysTrayIcon;
@@ -26,7 +28,7 @@ public:
     TTrayIconHandler(const TTrayIconHandler&) = delete;
     TTrayIconHandler& operator=(const TTrayIconHandler&) = delete;
 
-    HWND HiddenWindow() const { return window_; }
+    HWND HiddenWindow() const { return window_.Handle(); }
     unsigned UserCount() const { return userCount_; }
 
     // Attach returns the icon's identifier; Detach forgets it.
@@ -39,7 +41,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
     unsigned userCount_ = 0;
-    HWND window_ = nullptr;
+    THiddenWindow window_;
     std::map<UINT, TSysTrayIcon*> icons_;
 };
 
