@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "InspectorText.h"
 
 namespace {
@@ -98,40 +99,9 @@ std::string ExeFolder() {
     return folder.substr(0, folder.find_last_of("\\/") + 1);
 }
 
-struct RunResult {
-    DWORD ExitCode = 0xFFFFFFFF;
-    std::string Output;
-};
-
-RunResult Run(const std::string& commandLine) {
-    RunResult result;
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return result;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = writeEnd;
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION pi{};
-    std::string cmd = commandLine;
-    const BOOL started =
-        CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
-    CloseHandle(writeEnd);
-    if (started) {
-        char buf[4096];
-        DWORD n = 0;
-        while (ReadFile(readEnd, buf, sizeof buf, &n, nullptr) && n > 0) result.Output.append(buf, n);
-        WaitForSingleObject(pi.hProcess, 60000);
-        GetExitCodeProcess(pi.hProcess, &result.ExitCode);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-    CloseHandle(readEnd);
-    return result;
-}
+using RunResult = testsupport::ChildResult;
+// The inspector's errors stay out of the records the tests parse.
+RunResult Run(const std::string& commandLine) { return testsupport::RunChild(commandLine, false); }
 
 RunResult Inspect(const std::string& args) { return Run("\"" + ExeFolder() + "inspector.exe\" " + args); }
 

@@ -39,7 +39,6 @@ inline void StoreRaw(const char* name, DWORD type, const void* data, DWORD size)
 inline void StoreDword(const char* name, DWORD value) { StoreRaw(name, REG_DWORD, &value, sizeof value); }
 
 // Runs a console program and returns what it wrote to its standard output and error.
-std::string RunProcess(const std::string& commandLine);
 
 // "reg query HKCU\Software\Horalix\G_r": value name -> "TYPE DATA", e.g. "REG_DWORD 0x1e".
 std::map<std::string, std::string> RegQuerySettings();

@@ -146,7 +146,9 @@ TEST_F(Placement, LoadAppliesStoredValuesAsStored) {
         EXPECT_EQ(r.top, c.expected.top);
         EXPECT_EQ(r.right, c.expected.right);
         EXPECT_EQ(r.bottom, c.expected.bottom);
-        if (c.stored.empty()) EXPECT_FALSE(KeyExists()) << "a load never creates the key";
+        if (c.stored.empty()) {
+            EXPECT_FALSE(KeyExists()) << "a load never creates the key";
+        }
     }
     EXPECT_TRUE(Boxes.empty());
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "sys/Seams.h"
 
 namespace regtest {
@@ -98,12 +99,8 @@ protected:
                                                              }};
 };
 
-struct ProcessResult {
-    DWORD ExitCode = 0xFFFFFFFF;
-    std::string Output;
-};
-
 // Runs a console program with its standard output and error captured through one pipe.
-ProcessResult RunProcess(const std::string& commandLine);
+using ProcessResult = testsupport::ChildResult;
+inline ProcessResult RunProcess(const std::string& commandLine) { return testsupport::RunChild(commandLine); }
 
 }  // namespace regtest
