@@ -24,6 +24,8 @@ void THoralix::DefineTimeClient() {
 }
 
 void THoralix::ActionGetTimeExecute() {
+    if (queryRunning_) return;  // one exchange at a time: the running one shows its result
+    TQueryRunning running(queryRunning_);
     // The hourglass for the whole program until this query ends, however it ends; a query
     // nested in this one's network wait puts back the hourglass it found.
     ui::TBusyCursor busy;
@@ -72,6 +74,8 @@ void THoralix::ShowNoConnection() {
 }
 
 void THoralix::ActionSynchronizeExecute() {
+    if (queryRunning_) return;
+    TQueryRunning running(queryRunning_);
     try {
         // SyncTime makes an exchange of its own and sets the clock only from a usable reply
         // and with the system-time privilege.

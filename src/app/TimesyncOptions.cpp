@@ -16,7 +16,13 @@ void THoralix::ActionShowSettingsExecute() {
             .ActualDate = ActualDate,
             .HostDateTime = HostDateTime,
             .ApplyServer = [this](int row) { ApplyServer(row); },
-            .GetDateTime = [this] { return IdSNTP1.GetDateTime(); },
+            .GetDateTime = [this]() -> ui::TDateTime {
+                // While another exchange waits, no usable reply: the host date keeps the
+                // last server time.
+                if (queryRunning_) return 0;
+                TQueryRunning running(queryRunning_);
+                return IdSNTP1.GetDateTime();
+            },
             .InstallStartupShortcut = [this] { InstallStartupShortcut(); },
         });
         settings::TOptionsForm form(*this, {&ImageListNormal, &ImageListHot, &ImageListDisabled}, target);

@@ -119,6 +119,21 @@ private:
     void DefineCommands();
     void Probe(const std::string& step) const;
 
+    // Set while IdSNTP1 waits for a reply. The anti-freeze runs the window's messages during
+    // that wait, so a key, a menu command or a tick may ask for another exchange there; it is
+    // turned away instead of taking the waiting exchange's reply from under it.
+    bool queryRunning_ = false;
+    class TQueryRunning {
+    public:
+        explicit TQueryRunning(bool& flag) : flag_(flag) { flag_ = true; }
+        ~TQueryRunning() { flag_ = false; }
+        TQueryRunning(const TQueryRunning&) = delete;
+        TQueryRunning& operator=(const TQueryRunning&) = delete;
+
+    private:
+        bool& flag_;
+    };
+
     std::vector<std::string> params_;
     StepProbe probe_;
     ui::TDateTime shownDay_ = 0;  // the day of the computer's clock at the last tick

@@ -83,6 +83,33 @@ TEST_F(GetAtomicTime, SuccessFillsTheFourLabels) {
     EXPECT_EQ(responder.Received(), 1);
 }
 
+// F1 pressed again, F2, or the options dialog's host date refresh while an exchange waits:
+// each is turned away, and the waiting exchange takes its reply and shows it. (Before, the
+// inner query took the reply and the outer one reported "No Web Connection".)
+TEST_F(GetAtomicTime, CommandsDuringTheWaitAreTurnedAway) {
+    responder.SetHandler(SntpResponder::Answering({.OffsetSeconds = 5.25, .LateMs = 300}));
+    Nested nested;
+    bool ran = false;
+    nested.Post([&] {
+        ran = true;
+        form->ActionGetTime.Execute();
+        form->ActionSynchronize.Execute();
+    });
+    form->ActionGetTimeExecute();
+    ASSERT_TRUE(ran) << "no message was dispatched during the network wait";
+    EXPECT_EQ(responder.Received(), 1);
+    EXPECT_TRUE(ClockSets.empty());
+    EXPECT_EQ(Panel0(), "Used: NIST 1, Gaithersburg, Maryland");
+    EXPECT_EQ(form->HostTime.Text(), "Host Time: " + ui::TimeText(form->HostDateTime));
+    EXPECT_TRUE(form->SyncButton.Enabled());
+    EXPECT_EQ(form->SysTrayIcon1.IconIndex(), 0);
+
+    // Once it has ended, the next command runs.
+    form->ActionSynchronizeExecute();
+    EXPECT_EQ(ClockSets.size(), 1u);
+    EXPECT_EQ(Panel0(), "Time Adjustment complete");
+}
+
 // The adjustment is shown in whole seconds and without its sign.
 TEST_F(GetAtomicTime, AdjustmentInWholeSecondsWithoutSign) {
     for (const double offset : {5.25, -5.25, 65.5}) {
