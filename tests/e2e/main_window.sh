@@ -17,7 +17,7 @@ wine cmd /c exit >/dev/null 2>&1 </dev/null
 
 fail=0
 problem() { echo "FAIL: $*"; fail=1; }
-inspect() { wine "$build/inspector.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+. "$top/tests/e2e/inspect.bash"
 # The field `name` of a record line: name="text" or name=value.
 field() { sed -n "s/.* $1=\"\\([^\"]*\\)\".*/\\1/p; t; s/.* $1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
 
@@ -43,6 +43,7 @@ stop() {
 }
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  inspect_cleanup
   wine reg delete 'HKCU\Software\Horalix\G_r' /f >/dev/null 2>&1 </dev/null || true
   if ((own_display)); then horalign_stop; fi
 }

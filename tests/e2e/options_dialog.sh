@@ -40,7 +40,7 @@ mkdir -p "$shots"
 
 fail=0
 problem() { echo "FAIL: $*"; fail=1; }
-inspect() { wine "$build/inspector.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+. "$top/tests/e2e/inspect.bash"
 field() { sed -n "s/.* $1=\"\\([^\"]*\\)\".*/\\1/p; t; s/.* $1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
 # The window record of the first line matching a pattern, and its rectangle's numbers.
 rect_of() {  # rect_of <tree> <pattern> -> "x y w h"
@@ -81,6 +81,7 @@ shortcut_unix=$(winepath -u "$startup\\Horalign.lnk" 2>/dev/null)
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  inspect_cleanup
   wine reg delete 'HKCU\Software\Horalix\G_r' /f >/dev/null 2>&1 </dev/null || true
   rm -f "$shortcut_unix" "$hosts"
   chrony_stop
