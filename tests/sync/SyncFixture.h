@@ -5,18 +5,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "PostedTasks.h"
 #include "SntpResponder.h"
 #include "app/Timesyncunit.h"
 #include "sys/Seams.h"
 #include "ui/Application.h"
-#include "ui/Window.h"
 
 namespace synctest {
 
@@ -28,37 +27,9 @@ struct Box {
     UINT Flags;
 };
 
-// Runs a function from a posted message: it runs when the next message pump does, which
-// during a command is the anti-freeze inside the network wait.
-class Nested : public ui::TWindow {
-public:
-    Nested() {
-        ui::CreateParams p;
-        p.ClassName = "SyncTestNested";
-        p.Style = 0;
-        p.X = p.Y = p.Width = p.Height = 0;
-        p.Parent = HWND_MESSAGE;
-        Create(p);
-    }
-    void Post(std::function<void()> fn) {
-        pending_.push_back(std::move(fn));
-        ::PostMessageA(Handle(), WM_APP, 0, 0);
-    }
-
-protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
-        if (msg == WM_APP && !pending_.empty()) {
-            std::function<void()> fn = std::move(pending_.front());
-            pending_.pop_front();
-            fn();
-            return 0;
-        }
-        return TWindow::WndProc(msg, wp, lp);
-    }
-
-private:
-    std::deque<std::function<void()>> pending_;
-};
+// Runs a function from a posted message: during a command, the anti-freeze inside the
+// network wait pumps it.
+using Nested = testsupport::PostedTasks;
 
 class SyncWindow : public ::testing::Test {
 protected:
