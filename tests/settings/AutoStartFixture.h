@@ -1,31 +1,12 @@
 #pragma once
-// Test helpers for the start-with-Windows and options-dialog tests: every box recorded
-// instead of shown, and the user's Startup folder pointed somewhere else for a while.
+// Test helpers for the start-with-Windows and options-dialog tests: the user's Startup
+// folder pointed somewhere else for a while, and a temporary folder.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-#include "sys/Seams.h"
-
 namespace autostart_test {
-
-struct Box {
-    std::string text, caption;
-    UINT flags;
-};
-
-class BoxRecorder {
-public:
-    std::vector<Box> Boxes;
-
-private:
-    sys::SeamGuard<int(HWND, LPCSTR, LPCSTR, UINT)> guard_{sys::MessageBoxA,
-                                                           [this](HWND, LPCSTR t, LPCSTR c, UINT f) {
-                                                               Boxes.push_back({t, c, f});
-                                                               return IDOK;
-                                                           }};
-};
 
 // Points the shell's "Startup" user folder at `folder` and puts the old value back.
 class StartupFolderRedirect {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AutoStartFixture.h"
+#include "BoxRecorder.h"
 #include "settings/AutoStart.h"
 #include "ui/Application.h"
 #include "ui/Exception.h"
@@ -14,9 +15,9 @@
 
 namespace {
 
-using autostart_test::BoxRecorder;
 using autostart_test::StartupFolderRedirect;
 using autostart_test::TempFolder;
+using testsupport::BoxRecorder;
 
 bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -74,9 +75,9 @@ TEST(AutoStart, NoStartupFolderWritesNothingAndSaysSo) {
     ASSERT_EQ(::GetSpecialFolder(nullptr, CSIDL_STARTUP), "");
     settings::InstallStartupShortcut(ui::Application().ExeName());
     ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].text, "Startup folder not found - Error: (AutoStart) - vrt.");
-    EXPECT_EQ(boxes.Boxes[0].caption, "Horalign");
-    EXPECT_EQ(boxes.Boxes[0].flags, UINT(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(boxes.Boxes[0].Text, "Startup folder not found - Error: (AutoStart) - vrt.");
+    EXPECT_EQ(boxes.Boxes[0].Caption, "Horalign");
+    EXPECT_EQ(boxes.Boxes[0].Flags, UINT(MB_OK | MB_ICONSTOP));
     EXPECT_FALSE(Exists("\\Horalign.lnk"));
     EXPECT_FALSE(Exists("C:\\Horalign.lnk"));
 }
@@ -97,7 +98,7 @@ TEST(AutoStart, StartupFolderTooDeepForTheBufferWritesNothing) {
     ASSERT_EQ(::GetSpecialFolder(nullptr, CSIDL_STARTUP), deep);
     settings::InstallStartupShortcut(ui::Application().ExeName());
     ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].text, "Startup folder path too long - Error: (AutoStart) - vrt.");
+    EXPECT_EQ(boxes.Boxes[0].Text, "Startup folder path too long - Error: (AutoStart) - vrt.");
     EXPECT_FALSE(Exists(deep + "\\Horalign.lnk"));
 }
 

@@ -10,17 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "sys/Seams.h"
+#include "BoxRecorder.h"
 #include "ui/Application.h"
 #include "vrtapi/Comowner.h"
 #include "vrtapi/Shelllink.h"
 
 namespace {
-
-struct Box {
-    std::string text, caption;
-    UINT flags;
-};
 
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -38,7 +33,7 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A fresh folder under the temporary folder per test, and every box captured.
-class ShellLink : public ::testing::Test {
+class ShellLink : public ::testing::Test, protected testsupport::BoxRecorder {
 protected:
     void SetUp() override {
         ui::Application().Title = "Horalign";
@@ -54,11 +49,6 @@ protected:
     }
 
     std::string folder_;
-    std::vector<Box> boxes_;
-    sys::SeamGuard<int(HWND, LPCSTR, LPCSTR, UINT)> guard_{sys::MessageBoxA, [this](HWND, LPCSTR t, LPCSTR c, UINT f) {
-                                                                 boxes_.push_back({t, c, f});
-                                                                 return IDOK;
-                                                             }};
 };
 
 struct Resolved {
@@ -83,7 +73,7 @@ TEST_F(ShellLink, WrittenShortcutReadsBackWithEveryProperty) {
                                            "C:\\windows\\"));
     const Resolved r = Resolve(link);
     ASSERT_TRUE(r.ok);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(Boxes.empty());
     EXPECT_EQ(r.targetPath, exe);
     EXPECT_EQ(r.fileName, exe.substr(exe.find_last_of('\\') + 1));
     EXPECT_EQ(r.description, "A description");
@@ -131,7 +121,7 @@ TEST_F(ShellLink, EmptyWorkingDirectoryBecomesTheTargetsFolder) {
         EXPECT_EQ(r.workingDirectory, c.folder) << c.target;
         EXPECT_EQ(r.targetPath, c.target);
     }
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(Boxes.empty());
 }
 
 TEST_F(ShellLink, WritingTwiceOverOneNameLeavesOneFileWithTheSecondContent) {
@@ -147,18 +137,18 @@ TEST_F(ShellLink, SaveIntoMissingFolderReportsTheMappedTextAndFails) {
     const std::string link = folder_ + "\\no\\such\\folder\\X.lnk";
     EXPECT_FALSE(::CreateShortcutLink(link, ui::Application().ExeName(), "", "", "", 0, ""));
     EXPECT_FALSE(Exists(link));
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].caption, "Horalign");
-    EXPECT_EQ(boxes_[0].flags, UINT(MB_OK | MB_ICONSTOP));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Caption, "Horalign");
+    EXPECT_EQ(Boxes[0].Flags, UINT(MB_OK | MB_ICONSTOP));
     // The platform's code for a missing folder is a file-system error outside the table.
-    EXPECT_EQ(boxes_[0].text, "Unknown error Error:(CreateShortcutLink) - vrt.");
+    EXPECT_EQ(Boxes[0].Text, "Unknown error Error:(CreateShortcutLink) - vrt.");
 }
 
 TEST_F(ShellLink, OverlongShortcutNameIsRefusedNotCut) {
     const std::string link = folder_ + "\\" + std::string(300, 'a') + ".lnk";
     EXPECT_FALSE(::CreateShortcutLink(link, ui::Application().ExeName(), "", "", "", 0, ""));
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, "One or more arguments are invalid Error:(CreateShortcutLink) - vrt.");
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "One or more arguments are invalid Error:(CreateShortcutLink) - vrt.");
     EXPECT_TRUE(FilesIn(folder_).empty());
 }
 
@@ -190,10 +180,10 @@ TEST_F(ShellLink, ReadFailuresAreReportedWithTheirSuffixes) {
     std::string icon = "-";
     EXPECT_FALSE(::IcoPurgteResolveIt(nullptr, missing.c_str(), icon));
     EXPECT_EQ(icon, "-");
-    ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(boxes_[0].text, "Failed IShell Link - Level 2Error: -(ResolveIt) vrt.");
-    EXPECT_EQ(boxes_[1].text, "Unable to ResolveError: -(PurgeResolveIt) vrt.");
-    EXPECT_EQ(boxes_[1].caption, "Horalign");
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[0].Text, "Failed IShell Link - Level 2Error: -(ResolveIt) vrt.");
+    EXPECT_EQ(Boxes[1].Text, "Unable to ResolveError: -(PurgeResolveIt) vrt.");
+    EXPECT_EQ(Boxes[1].Caption, "Horalign");
 }
 
 TEST_F(ShellLink, TargetWithoutFileSystemPathGivesTheResolveNotice) {
@@ -219,10 +209,10 @@ TEST_F(ShellLink, TargetWithoutFileSystemPathGivesTheResolveNotice) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.fileName, "");
     EXPECT_EQ(r.description, "-");  // the remaining outputs are untouched
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, "Unable to Resolve Desktop Icon.\n\nTry from Explorer or the Desktop Toolbar.");
-    EXPECT_EQ(boxes_[0].caption, "Messenger");
-    EXPECT_EQ(boxes_[0].flags, 0x40040u);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "Unable to Resolve Desktop Icon.\n\nTry from Explorer or the Desktop Toolbar.");
+    EXPECT_EQ(Boxes[0].Caption, "Messenger");
+    EXPECT_EQ(Boxes[0].Flags, 0x40040u);
 }
 
 TEST_F(ShellLink, UniqueFileNameIsOnlyFormed) {
@@ -232,7 +222,7 @@ TEST_F(ShellLink, UniqueFileNameIsOnlyFormed) {
     EXPECT_EQ(second, first);
     EXPECT_TRUE(FilesIn(folder_).empty());
     EXPECT_EQ(::GenerateUniqueFileName(folder_ + "\\"), first);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(Boxes.empty());
 }
 
 TEST_F(ShellLink, SpecialFolders) {
@@ -242,7 +232,7 @@ TEST_F(ShellLink, SpecialFolders) {
     EXPECT_TRUE(::GetFileAttributesA(startup.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(::GetSpecialFolder(nullptr, 0x7777), "");
     EXPECT_EQ(::GetSpecialFolder(nullptr, CSIDL_PRINTERS), "");  // no file-system path
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(Boxes.empty());
 }
 
 }  // namespace

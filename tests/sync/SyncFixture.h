@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BoxRecorder.h"
 #include "PostedTasks.h"
 #include "SntpResponder.h"
 #include "app/Timesyncunit.h"
@@ -22,24 +23,15 @@ namespace synctest {
 constexpr double kSecond = 1.0 / 86400;
 constexpr double kMs = kSecond / 1000;
 
-struct Box {
-    std::string Text, Caption;
-    UINT Flags;
-};
-
 // Runs a function from a posted message: during a command, the anti-freeze inside the
 // network wait pumps it.
 using Nested = testsupport::PostedTasks;
 
-class SyncWindow : public ::testing::Test {
+// The boxes the window shows are in `Boxes`.
+class SyncWindow : public ::testing::Test, protected testsupport::BoxRecorder {
 protected:
     SyncWindow()
-        : box_(sys::MessageBoxA,
-               [this](HWND, LPCSTR text, LPCSTR caption, UINT flags) {
-                   Boxes.push_back({text ? text : "", caption ? caption : "", flags});
-                   return IDOK;
-               }),
-          clock_(sys::SetLocalTime,
+        : clock_(sys::SetLocalTime,
                  [this](const SYSTEMTIME* st) {
                      if (ClockThrows) throw std::runtime_error("not the program's exception");
                      ClockSets.push_back(*st);
@@ -110,7 +102,6 @@ protected:
         std::string Host;
         int Port, ReceiveTimeout;
     } AsBuilt;
-    std::vector<Box> Boxes;
     std::vector<SYSTEMTIME> ClockSets;
     BOOL ClockResult = TRUE;
     bool ClockThrows = false;
@@ -118,7 +109,6 @@ protected:
     std::string TrayThrowsOn = "\x01";  // one modify with this tip throws; "\x01" is no tip
 
 private:
-    sys::SeamGuard<int(HWND, LPCSTR, LPCSTR, UINT)> box_;
     sys::SeamGuard<BOOL(const SYSTEMTIME*)> clock_;
     sys::SeamGuard<BOOL(HANDLE, DWORD, PHANDLE)> token_;
     sys::SeamGuard<BOOL(LPCSTR, LPCSTR, PLUID)> lookup_;
