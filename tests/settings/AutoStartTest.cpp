@@ -8,6 +8,7 @@
 
 #include "AutoStartFixture.h"
 #include "BoxRecorder.h"
+#include "TempFolder.h"
 #include "settings/AutoStart.h"
 #include "ui/Application.h"
 #include "ui/Exception.h"
@@ -16,8 +17,8 @@
 namespace {
 
 using autostart_test::StartupFolderRedirect;
-using autostart_test::TempFolder;
 using testsupport::BoxRecorder;
+using testsupport::TempFolder;
 
 bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -46,8 +47,8 @@ TEST(AutoStart, WritesTheShortcutToTheExecutableEachTimeOverTheSameFile) {
     ui::Application().Title = "Horalign";
     BoxRecorder boxes;
     TempFolder startup("hx_startup");
-    StartupFolderRedirect redirect(startup.Path);
-    ASSERT_EQ(::GetSpecialFolder(nullptr, CSIDL_STARTUP), startup.Path);
+    StartupFolderRedirect redirect(startup.Root());
+    ASSERT_EQ(::GetSpecialFolder(nullptr, CSIDL_STARTUP), startup.Root());
 
     const std::string exe = ui::Application().ExeName();
     settings::InstallStartupShortcut(exe);
@@ -58,7 +59,7 @@ TEST(AutoStart, WritesTheShortcutToTheExecutableEachTimeOverTheSameFile) {
     std::string fileName, target, arguments = "-", description, icon, folder;
     WORD hotKey = 1;
     int iconIndex = -1, show = 0;
-    ASSERT_TRUE(::ResolveDeskTopIcon(nullptr, (startup.Path + "\\Horalign.lnk").c_str(), fileName, target,
+    ASSERT_TRUE(::ResolveDeskTopIcon(nullptr, (startup.Root() + "\\Horalign.lnk").c_str(), fileName, target,
                                            arguments, description, hotKey, icon, folder, iconIndex, show));
     EXPECT_EQ(target, exe);
     EXPECT_EQ(description, "Horalign");
@@ -88,7 +89,7 @@ TEST(AutoStart, StartupFolderTooDeepForTheBufferWritesNothing) {
     TempFolder base("hx_deep");
     // Nested folders until the path is 247 characters: with "\Horalign.lnk" and the zero
     // it needs 261 bytes.
-    std::string deep = base.Path;
+    std::string deep = base.Root();
     while (deep.size() < 247) {
         deep += "\\" + std::string(std::min<size_t>(40, 247 - deep.size() - 1), 'd');
         ASSERT_TRUE(::CreateDirectoryA(deep.c_str(), nullptr)) << deep;

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "OptionsTestSupport.h"
+#include "TempFolder.h"
 #include "vrtapi/Shelllink.h"
 
 namespace {
@@ -152,9 +153,9 @@ TEST_F(OptionsTest, FailedQueryIsReportedAndSkipsTheRestButClosesTheDialog) {
 }
 
 TEST_F(OptionsTest, AutoStartWritesTheShortcutEachTimeAndUncheckingRemovesNothing) {
-    autostart_test::TempFolder startup("hx_options_startup");
-    autostart_test::StartupFolderRedirect redirect(startup.Path);
-    const std::string link = startup.Path + "\\Horalign.lnk";
+    testsupport::TempFolder startup("hx_options_startup");
+    autostart_test::StartupFolderRedirect redirect(startup.Root());
+    const std::string link = startup.Root() + "\\Horalign.lnk";
     RecordingTarget target;
     target.WriteShortcut = true;
     OptionsValues v;

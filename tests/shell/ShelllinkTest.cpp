@@ -11,44 +11,22 @@
 #include <vector>
 
 #include "BoxRecorder.h"
+#include "TempFolder.h"
 #include "ui/Application.h"
 #include "vrtapi/Comowner.h"
 #include "vrtapi/Shelllink.h"
 
 namespace {
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE h = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string n = found.cFileName;
-        if (n != "." && n != "..") names.push_back(n);
-    } while (::FindNextFileA(h, &found));
-    ::FindClose(h);
-    return names;
-}
-
 bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A fresh folder under the temporary folder per test, and every box captured.
 class ShellLink : public ::testing::Test, protected testsupport::BoxRecorder {
 protected:
-    void SetUp() override {
-        ui::Application().Title = "Horalign";
-        char temp[MAX_PATH];
-        ::GetTempPathA(MAX_PATH, temp);
-        folder_ = std::string(temp) + "hx_shell_" + std::to_string(::GetCurrentProcessId()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        ::CreateDirectoryA(folder_.c_str(), nullptr);
-    }
-    void TearDown() override {
-        for (const auto& n : FilesIn(folder_)) ::DeleteFileA((folder_ + "\\" + n).c_str());
-        ::RemoveDirectoryA(folder_.c_str());
-    }
+    void SetUp() override { ui::Application().Title = "Horalign"; }
 
-    std::string folder_;
+    testsupport::TempFolder folder_{std::string("hx_shell_") +
+                                    ::testing::UnitTest::GetInstance()->current_test_info()->name()};
 };
 
 struct Resolved {
@@ -68,7 +46,7 @@ Resolved Resolve(const std::string& link) {
 
 TEST_F(ShellLink, WrittenShortcutReadsBackWithEveryProperty) {
     const std::string exe = ui::Application().ExeName();
-    const std::string link = folder_ + "\\Every.lnk";
+    const std::string link = folder_.Path("Every.lnk");
     ASSERT_TRUE(::CreateShortcutLink(link, exe, "A description", "/velqor -x", "C:\\windows\\notepad.exe", 3,
                                            "C:\\windows\\"));
     const Resolved r = Resolve(link);
@@ -92,7 +70,7 @@ TEST_F(ShellLink, WrittenShortcutReadsBackWithEveryProperty) {
 }
 
 TEST_F(ShellLink, FileHeaderCarriesShowCommandFive) {
-    const std::string link = folder_ + "\\Header.lnk";
+    const std::string link = folder_.Path("Header.lnk");
     ASSERT_TRUE(::CreateShortcutLink(link, ui::Application().ExeName(), "", "", "", 0, ""));
     std::ifstream in(link, std::ios::binary);
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -114,7 +92,7 @@ TEST_F(ShellLink, EmptyWorkingDirectoryBecomesTheTargetsFolder) {
         {ui::Application().ExeName(), ui::Application().ExeFolder()},
     };
     for (const auto& c : cases) {
-        const std::string link = folder_ + "\\Folder.lnk";
+        const std::string link = folder_.Path("Folder.lnk");
         ASSERT_TRUE(::CreateShortcutLink(link, c.target, "", "", "", 0, ""));
         const Resolved r = Resolve(link);
         EXPECT_TRUE(r.ok) << c.target;
@@ -125,16 +103,16 @@ TEST_F(ShellLink, EmptyWorkingDirectoryBecomesTheTargetsFolder) {
 }
 
 TEST_F(ShellLink, WritingTwiceOverOneNameLeavesOneFileWithTheSecondContent) {
-    const std::string link = folder_ + "\\Twice.lnk";
+    const std::string link = folder_.Path("Twice.lnk");
     const std::string exe = ui::Application().ExeName();
     ASSERT_TRUE(::CreateShortcutLink(link, exe, "first", "", exe, 0, ""));
     ASSERT_TRUE(::CreateShortcutLink(link, exe, "second", "", exe, 0, ""));
-    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"Twice.lnk"});
+    EXPECT_EQ(folder_.Files(), std::vector<std::string>{"Twice.lnk"});
     EXPECT_EQ(Resolve(link).description, "second");
 }
 
 TEST_F(ShellLink, SaveIntoMissingFolderReportsTheMappedTextAndFails) {
-    const std::string link = folder_ + "\\no\\such\\folder\\X.lnk";
+    const std::string link = folder_.Path("no\\such\\folder\\X.lnk");
     EXPECT_FALSE(::CreateShortcutLink(link, ui::Application().ExeName(), "", "", "", 0, ""));
     EXPECT_FALSE(Exists(link));
     ASSERT_EQ(Boxes.size(), 1u);
@@ -145,11 +123,11 @@ TEST_F(ShellLink, SaveIntoMissingFolderReportsTheMappedTextAndFails) {
 }
 
 TEST_F(ShellLink, OverlongShortcutNameIsRefusedNotCut) {
-    const std::string link = folder_ + "\\" + std::string(300, 'a') + ".lnk";
+    const std::string link = folder_.Path(std::string(300, 'a') + ".lnk");
     EXPECT_FALSE(::CreateShortcutLink(link, ui::Application().ExeName(), "", "", "", 0, ""));
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].Text, "One or more arguments are invalid Error:(CreateShortcutLink) - vrt.");
-    EXPECT_TRUE(FilesIn(folder_).empty());
+    EXPECT_TRUE(folder_.Files().empty());
 }
 
 TEST(ShellLinkFailureText, MapsEveryResultCode) {
@@ -173,7 +151,7 @@ TEST(ShellLinkFailureText, MapsEveryResultCode) {
 }
 
 TEST_F(ShellLink, ReadFailuresAreReportedWithTheirSuffixes) {
-    const std::string missing = folder_ + "\\Missing.lnk";
+    const std::string missing = folder_.Path("Missing.lnk");
     Resolved r = Resolve(missing);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.description, "-");  // nothing filled
@@ -188,7 +166,7 @@ TEST_F(ShellLink, ReadFailuresAreReportedWithTheirSuffixes) {
 
 TEST_F(ShellLink, TargetWithoutFileSystemPathGivesTheResolveNotice) {
     // A shortcut to the printers folder, written with the platform's own object.
-    const std::string link = folder_ + "\\Printers.lnk";
+    const std::string link = folder_.Path("Printers.lnk");
     {
         VRTAPI::ComRuntime runtime;
         ASSERT_TRUE(runtime.Ok());
@@ -216,12 +194,12 @@ TEST_F(ShellLink, TargetWithoutFileSystemPathGivesTheResolveNotice) {
 }
 
 TEST_F(ShellLink, UniqueFileNameIsOnlyFormed) {
-    const std::string first = ::GenerateUniqueFileName(folder_, "ignored");
-    const std::string second = ::GenerateUniqueFileName(folder_);
-    EXPECT_EQ(::lstrcmpiA(first.c_str(), (folder_ + "\\KZP1.TMP").c_str()), 0) << first;
+    const std::string first = ::GenerateUniqueFileName(folder_.Root(), "ignored");
+    const std::string second = ::GenerateUniqueFileName(folder_.Root());
+    EXPECT_EQ(::lstrcmpiA(first.c_str(), folder_.Path("KZP1.TMP").c_str()), 0) << first;
     EXPECT_EQ(second, first);
-    EXPECT_TRUE(FilesIn(folder_).empty());
-    EXPECT_EQ(::GenerateUniqueFileName(folder_ + "\\"), first);
+    EXPECT_TRUE(folder_.Files().empty());
+    EXPECT_EQ(::GenerateUniqueFileName(folder_.Root() + "\\"), first);
     EXPECT_TRUE(Boxes.empty());
 }
 

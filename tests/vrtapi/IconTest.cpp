@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "BoxRecorder.h"
-#include "TempTree.h"
+#include "TempFolder.h"
 #include "vrtapi/IconUtils.h"
 
 namespace {
 
 using testsupport::BoxRecorder;
+using testsupport::TempFolder;
 
 std::string ExePath() {
     char path[MAX_PATH] = {};
@@ -69,8 +70,8 @@ void WriteIconFile(const std::string& path, int id, Keep keep) {
     ::CloseHandle(h);
 }
 
-struct IconFiles : TempTree {
-    IconFiles() : TempTree("icons") {
+struct IconFiles : TempFolder {
+    IconFiles() : TempFolder("horalign_icons") {
         WriteIconFile(Path("horalign.ico"), 1, [](int) { return true; });
         WriteIconFile(Path("large_only.ico"), 1, [](int w) { return w == 32; });
         File("notes.txt", "no icons here");
