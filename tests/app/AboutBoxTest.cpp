@@ -8,31 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "BoxRecorder.h"
 #include "app/About.h"
-#include "sys/Seams.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 #include "ui/Timer.h"
 
 namespace {
 
-struct Box {
-    std::string Text, Caption;
-    UINT Flags;
-};
-
-class BoxRecorder {
-public:
-    BoxRecorder()
-        : guard_(sys::MessageBoxA, [this](HWND, LPCSTR text, LPCSTR caption, UINT flags) {
-              Boxes.push_back({text, caption, flags});
-              return IDOK;
-          }) {}
-    std::vector<Box> Boxes;
-
-private:
-    sys::SeamGuard<int(HWND, LPCSTR, LPCSTR, UINT)> guard_;
-};
+using testsupport::Box;
+using testsupport::BoxRecorder;
 
 struct Child {
     HWND Hwnd;

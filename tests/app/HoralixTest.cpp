@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "BoxRecorder.h"
 #include "app/Timesyncunit.h"
 #include "settings/Settings.h"
-#include "sys/Seams.h"
 #include "ui/DateTime.h"
 #include "ui/Exception.h"
 
@@ -23,11 +23,6 @@ namespace {
 
 using app::THoralix;
 const std::vector<std::string> kNoParams;
-
-struct Box {
-    std::string text, caption;
-    UINT flags;
-};
 
 // Counts the commands' handlers and lets the tick read a clock the test sets.
 class CountingHoralix : public THoralix {
@@ -50,7 +45,8 @@ protected:
     ui::TDateTime CurrentTime() const override { return clock != 0 ? clock : ui::Now(); }
 };
 
-class Horalix : public ::testing::Test {
+// Every box the window shows is recorded in `Boxes`.
+class Horalix : public ::testing::Test, protected testsupport::BoxRecorder {
 protected:
     static constexpr const char* kKey = "Software\\Horalix\\G_r";
 
@@ -73,17 +69,11 @@ protected:
     static void Tick(THoralix& h, int n = 1) {
         for (int i = 0; i < n; ++i) h.Timer1Timer();
     }
-
-    std::vector<Box> boxes;
-    sys::SeamGuard<int(HWND, LPCSTR, LPCSTR, UINT)> boxSeam{sys::MessageBoxA, [this](HWND, LPCSTR t, LPCSTR c, UINT f) {
-                                                                boxes.push_back({t, c, f});
-                                                                return IDOK;
-                                                            }};
 };
 
 TEST_F(Horalix, DefaultsWithNoStoredSettings) {
     THoralix h(kNoParams);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes.empty());
     EXPECT_FALSE(KeyExists()) << "reading the settings must not create the key";
     EXPECT_EQ(ui::ShortDateFormat(), "dd/mm/yy");
     EXPECT_EQ(h.ServerDisplayName, "NIST 1, Gaithersburg, Maryland");
@@ -247,7 +237,7 @@ TEST_F(Horalix, EachStoredSettingIsRead) {
     Store(settings::MinsValue, 30);
     Store(settings::StartMinimizedValue, 1);
     THoralix h(kNoParams);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes.empty());
     EXPECT_EQ(ui::ShortDateFormat(), "yyyy/mm/dd");
     EXPECT_EQ(h.ActualDate.Text(), "Computer Date: " + ui::DateText(ui::Today()));
     EXPECT_EQ(h.ServerDisplayName, "Microsoft, Redmond, Washington");
@@ -300,7 +290,7 @@ TEST_F(Horalix, StoredValuesOutsideTheirRangesUseSafeDefaults) {
         EXPECT_EQ(h.ServerDisplayName, settings::Servers[static_cast<size_t>(c.row)].DisplayName) << c.hostMachine;
         EXPECT_EQ(h.UpdateIntervalSecs, c.interval) << c.hours << " h " << c.mins << " min";
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Boxes.empty());
 }
 
 TEST_F(Horalix, SwitchHidesBothAboutCommandsInAnyCase) {
@@ -420,10 +410,10 @@ TEST_F(Horalix, ConstructorGuardShowsTheBoxAndTheWindowIsMadeAllTheSame) {
     CountingHoralix h(kNoParams, [](const std::string& step) {
         if (step == "Constructor") throw ui::Exception("Out of resources");
     });
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Out of resources Error: (Constructor) - vrt.");
-    EXPECT_EQ(boxes[0].caption, "Horalign");
-    EXPECT_EQ(boxes[0].flags, UINT(MB_OK | MB_ICONSTOP));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "Out of resources Error: (Constructor) - vrt.");
+    EXPECT_EQ(Boxes[0].Caption, "Horalign");
+    EXPECT_EQ(Boxes[0].Flags, UINT(MB_OK | MB_ICONSTOP));
     EXPECT_NE(h.Handle(), nullptr);
     EXPECT_FALSE(h.Animate1.Active());  // the later steps were skipped
     EXPECT_EQ(h.HostTime.Text(), "");   // the earlier ones ran
@@ -435,8 +425,8 @@ TEST_F(Horalix, CreateGuardSkipsTheRemainingSteps) {
     CountingHoralix h({"/velqor"}, [](const std::string& step) {
         if (step == "FormCreate") throw ui::Exception("Bad switch");
     });
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Bad switch Error: (OnCreate) - vrt.");
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "Bad switch Error: (OnCreate) - vrt.");
     EXPECT_FALSE(h.ActionAbout.Visible);  // the step before the failure ran
     EXPECT_EQ(h.ActualTime.Text(), "ActualTime");
     EXPECT_FALSE(h.AutoUpdateEnabled);
@@ -450,8 +440,8 @@ TEST_F(Horalix, TickGuardStopsTheTimer) {
     CountingHoralix h(kNoParams);
     h.duringGetTime = [] { throw ui::Exception("Socket Error # 10065"); };
     Tick(h, 61);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Socket Error # 10065 Error: (Timer1Timer) - vrt.");
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "Socket Error # 10065 Error: (Timer1Timer) - vrt.");
     EXPECT_FALSE(h.Timer1.Enabled());
     EXPECT_EQ(h.SecondsCounter, 0);  // cleared for the cycle, not advanced after the failure
     EXPECT_EQ(h.Count("Synchronize"), 0);

@@ -1,12 +1,7 @@
 #pragma once
-// A top-level window to hold the controls under test, and a recorder for the message boxes
-// they would show.
+// A top-level window to hold the controls under test.
 #include <windows.h>
 
-#include <string>
-#include <vector>
-
-#include "sys/Seams.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
 
@@ -23,24 +18,6 @@ public:
         p.Height = 300;
         Create(p);
     }
-};
-
-struct Box {
-    std::string Text, Caption;
-    UINT Flags;
-};
-
-class BoxRecorder {
-public:
-    BoxRecorder()
-        : guard_(sys::MessageBoxA, [this](HWND, LPCSTR text, LPCSTR caption, UINT flags) {
-              Boxes.push_back({text, caption, flags});
-              return IDOK;
-          }) {}
-    std::vector<Box> Boxes;
-
-private:
-    sys::SeamGuard<int(HWND, LPCSTR, LPCSTR, UINT)> guard_;
 };
 
 }  // namespace controls_test

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BoxRecorder.h"
 #include "Host.h"
 #include "controls/ComponentPalette.h"
 #include "controls/StatusImages.h"
@@ -17,8 +18,8 @@
 namespace {
 
 using controls::VrTTTabControl_1;
-using controls_test::BoxRecorder;
 using controls_test::Host;
+using testsupport::BoxRecorder;
 using Texts = std::vector<std::string>;
 
 // The icon index the platform's tab control holds for each tab.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "BoxRecorder.h"
 #include "Host.h"
 #include "controls/ComponentPalette.h"
 #include "controls/Vrttimepanelcomponent.h"
@@ -16,8 +17,8 @@
 namespace {
 
 using controls::VRTTimePanelComponent;
-using controls_test::BoxRecorder;
 using controls_test::Host;
+using testsupport::BoxRecorder;
 
 // "yyyy-mm-dd hh:nn:ss.zzz", for readable comparisons of date-time values.
 std::string Stamp(ui::TDateTime t) {

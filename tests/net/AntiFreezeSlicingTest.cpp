@@ -13,18 +13,11 @@
 #include "net/IdUDPClient.h"
 
 using namespace net;
+using nettest::TCountingAntiFreeze;
 using nettest::TCountingWindow;
 using nettest::TUdpResponder;
 
 namespace {
-
-struct TCountingAntiFreeze : TIdAntiFreeze {
-    void PumpMessages() override {
-        ++Pumps;
-        TIdAntiFreeze::PumpMessages();
-    }
-    int Pumps = 0;
-};
 
 class AntiFreezeSlicing : public ::testing::Test {
 protected:

@@ -8,17 +8,10 @@
 #include "net/IdAntiFreeze.h"
 
 using namespace net;
+using nettest::TCountingAntiFreeze;
 using nettest::TCountingWindow;
 
 namespace {
-
-struct TCountingAntiFreeze : TIdAntiFreeze {
-    void PumpMessages() override {
-        ++Pumps;
-        TIdAntiFreeze::PumpMessages();
-    }
-    int Pumps = 0;
-};
 
 TEST(AntiFreeze, DefaultsAndRegistration) {
     EXPECT_EQ(TIdAntiFreezeBase::Registered(), nullptr);

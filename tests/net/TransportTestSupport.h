@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the transport tests: a stack that counts and records what the components
-// ask of it (installed through the stack factory), and a hidden window that counts the
-// messages dispatched to it.
+// ask of it (installed through the stack factory), an anti-freeze that counts its pumps, and
+// a hidden window that counts the messages dispatched to it.
 #include <windows.h>
 
 #include <functional>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "net/IdAntiFreeze.h"
 #include "net/IdComponent.h"
 #include "net/IdStackWindows.h"
 
@@ -62,6 +63,15 @@ inline std::unique_ptr<net::TIdStack> MakeCountingStack() { return std::make_uni
 
 // The shared stack as the counting stack (null when another class made it).
 inline TCountingStack* CountingStack() { return dynamic_cast<TCountingStack*>(net::SharedSocketStack()); }
+
+// The anti-freeze, counting the times it services the message queue.
+struct TCountingAntiFreeze : net::TIdAntiFreeze {
+    void PumpMessages() override {
+        ++Pumps;
+        TIdAntiFreeze::PumpMessages();
+    }
+    int Pumps = 0;
+};
 
 // A message-only window that counts what is dispatched to it.
 class TCountingWindow {

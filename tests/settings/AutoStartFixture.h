@@ -1,31 +1,11 @@
 #pragma once
-// Test helpers for the start-with-Windows and options-dialog tests: every box recorded
-// instead of shown, and the user's Startup folder pointed somewhere else for a while.
+// For the start-with-Windows and options-dialog tests: the user's Startup folder pointed
+// somewhere else for a while.
 #include <windows.h>
 
 #include <string>
-#include <vector>
-
-#include "sys/Seams.h"
 
 namespace autostart_test {
-
-struct Box {
-    std::string text, caption;
-    UINT flags;
-};
-
-class BoxRecorder {
-public:
-    std::vector<Box> Boxes;
-
-private:
-    sys::SeamGuard<int(HWND, LPCSTR, LPCSTR, UINT)> guard_{sys::MessageBoxA,
-                                                           [this](HWND, LPCSTR t, LPCSTR c, UINT f) {
-                                                               Boxes.push_back({t, c, f});
-                                                               return IDOK;
-                                                           }};
-};
 
 // Points the shell's "Startup" user folder at `folder` and puts the old value back.
 class StartupFolderRedirect {
@@ -53,47 +33,6 @@ private:
     bool had_ = false;
     DWORD type_ = REG_EXPAND_SZ, oldSize_ = 0;
     char old_[2048] = {};
-};
-
-// A fresh, empty folder under the temporary folder, removed with its files afterwards
-// (one level of sub-folders at most).
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& name) {
-        char temp[MAX_PATH];
-        ::GetTempPathA(MAX_PATH, temp);
-        Path = std::string(temp) + name + "_" + std::to_string(::GetCurrentProcessId());
-        Remove(Path);
-        ::CreateDirectoryA(Path.c_str(), nullptr);
-    }
-    ~TempFolder() { Remove(Path); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::vector<std::string> Files() const { return List(Path); }
-    std::string Path;
-
-private:
-    static std::vector<std::string> List(const std::string& folder) {
-        std::vector<std::string> names;
-        WIN32_FIND_DATAA found;
-        HANDLE h = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-        if (h == INVALID_HANDLE_VALUE) return names;
-        do {
-            const std::string n = found.cFileName;
-            if (n != "." && n != "..") names.push_back(n);
-        } while (::FindNextFileA(h, &found));
-        ::FindClose(h);
-        return names;
-    }
-    static void Remove(const std::string& folder) {
-        for (const auto& n : List(folder)) {
-            const std::string p = folder + "\\" + n;
-            if (::GetFileAttributesA(p.c_str()) & FILE_ATTRIBUTE_DIRECTORY) Remove(p);
-            else ::DeleteFileA(p.c_str());
-        }
-        ::RemoveDirectoryA(folder.c_str());
-    }
 };
 
 }  // namespace autostart_test

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "AutoStartFixture.h"
+#include "BoxRecorder.h"
+#include "TempFolder.h"
 #include "settings/AutoStart.h"
 #include "ui/Application.h"
 #include "ui/Exception.h"
@@ -14,9 +16,9 @@
 
 namespace {
 
-using autostart_test::BoxRecorder;
 using autostart_test::StartupFolderRedirect;
-using autostart_test::TempFolder;
+using testsupport::BoxRecorder;
+using testsupport::TempFolder;
 
 bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -45,8 +47,8 @@ TEST(AutoStart, WritesTheShortcutToTheExecutableEachTimeOverTheSameFile) {
     ui::Application().Title = "Horalign";
     BoxRecorder boxes;
     TempFolder startup("hx_startup");
-    StartupFolderRedirect redirect(startup.Path);
-    ASSERT_EQ(::GetSpecialFolder(nullptr, CSIDL_STARTUP), startup.Path);
+    StartupFolderRedirect redirect(startup.Root());
+    ASSERT_EQ(::GetSpecialFolder(nullptr, CSIDL_STARTUP), startup.Root());
 
     const std::string exe = ui::Application().ExeName();
     settings::InstallStartupShortcut(exe);
@@ -57,7 +59,7 @@ TEST(AutoStart, WritesTheShortcutToTheExecutableEachTimeOverTheSameFile) {
     std::string fileName, target, arguments = "-", description, icon, folder;
     WORD hotKey = 1;
     int iconIndex = -1, show = 0;
-    ASSERT_TRUE(::ResolveDeskTopIcon(nullptr, (startup.Path + "\\Horalign.lnk").c_str(), fileName, target,
+    ASSERT_TRUE(::ResolveDeskTopIcon(nullptr, (startup.Root() + "\\Horalign.lnk").c_str(), fileName, target,
                                            arguments, description, hotKey, icon, folder, iconIndex, show));
     EXPECT_EQ(target, exe);
     EXPECT_EQ(description, "Horalign");
@@ -74,9 +76,9 @@ TEST(AutoStart, NoStartupFolderWritesNothingAndSaysSo) {
     ASSERT_EQ(::GetSpecialFolder(nullptr, CSIDL_STARTUP), "");
     settings::InstallStartupShortcut(ui::Application().ExeName());
     ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].text, "Startup folder not found - Error: (AutoStart) - vrt.");
-    EXPECT_EQ(boxes.Boxes[0].caption, "Horalign");
-    EXPECT_EQ(boxes.Boxes[0].flags, UINT(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(boxes.Boxes[0].Text, "Startup folder not found - Error: (AutoStart) - vrt.");
+    EXPECT_EQ(boxes.Boxes[0].Caption, "Horalign");
+    EXPECT_EQ(boxes.Boxes[0].Flags, UINT(MB_OK | MB_ICONSTOP));
     EXPECT_FALSE(Exists("\\Horalign.lnk"));
     EXPECT_FALSE(Exists("C:\\Horalign.lnk"));
 }
@@ -87,7 +89,7 @@ TEST(AutoStart, StartupFolderTooDeepForTheBufferWritesNothing) {
     TempFolder base("hx_deep");
     // Nested folders until the path is 247 characters: with "\Horalign.lnk" and the zero
     // it needs 261 bytes.
-    std::string deep = base.Path;
+    std::string deep = base.Root();
     while (deep.size() < 247) {
         deep += "\\" + std::string(std::min<size_t>(40, 247 - deep.size() - 1), 'd');
         ASSERT_TRUE(::CreateDirectoryA(deep.c_str(), nullptr)) << deep;
@@ -97,7 +99,7 @@ TEST(AutoStart, StartupFolderTooDeepForTheBufferWritesNothing) {
     ASSERT_EQ(::GetSpecialFolder(nullptr, CSIDL_STARTUP), deep);
     settings::InstallStartupShortcut(ui::Application().ExeName());
     ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].text, "Startup folder path too long - Error: (AutoStart) - vrt.");
+    EXPECT_EQ(boxes.Boxes[0].Text, "Startup folder path too long - Error: (AutoStart) - vrt.");
     EXPECT_FALSE(Exists(deep + "\\Horalign.lnk"));
 }
 

@@ -113,7 +113,7 @@ TEST_F(OptionsForm, RefusalStaysOpenOnTheAutoUpdatePageWithTheFocusOnTheHours) {
     form->MinUpDown.SetPosition(0);
     form->OkayButtonClick();
     ASSERT_EQ(boxes_.Boxes.size(), 1u);
-    EXPECT_EQ(boxes_.Boxes[0].text, "No Autotime specified");
+    EXPECT_EQ(boxes_.Boxes[0].Text, "No Autotime specified");
     EXPECT_EQ(form->ModalResult, ui::mrNone);
     EXPECT_EQ(form->PageControl1.ActivePage(), &form->TabSheet2);
     EXPECT_EQ(::GetFocus(), form->EHours.Handle());
@@ -175,7 +175,7 @@ TEST(ShowSettingsGuard, EachKindOfFailureHasItsBox) {
     ui::Application().Title = "Horalign";
     struct Case {
         std::function<void()> body;
-        autostart_test::Box box;
+        testsupport::Box box;
     } cases[] = {
         {[] { throw ui::Exception("Cannot create window"); },
          {"Cannot create window Error: () - vrt.", "Horalign", MB_OK | MB_ICONSTOP}},
@@ -184,14 +184,14 @@ TEST(ShowSettingsGuard, EachKindOfFailureHasItsBox) {
         {[] { throw 42; }, {"Unexpected Error", "Messenger", 0x40010}},
     };
     for (const auto& c : cases) {
-        autostart_test::BoxRecorder boxes;
+        testsupport::BoxRecorder boxes;
         settings::ShowSettingsGuarded(c.body);
         ASSERT_EQ(boxes.Boxes.size(), 1u);
-        EXPECT_EQ(boxes.Boxes[0].text, c.box.text);
-        EXPECT_EQ(boxes.Boxes[0].caption, c.box.caption);
-        EXPECT_EQ(boxes.Boxes[0].flags, c.box.flags);
+        EXPECT_EQ(boxes.Boxes[0].Text, c.box.Text);
+        EXPECT_EQ(boxes.Boxes[0].Caption, c.box.Caption);
+        EXPECT_EQ(boxes.Boxes[0].Flags, c.box.Flags);
     }
-    autostart_test::BoxRecorder none;
+    testsupport::BoxRecorder none;
     bool ran = false;
     settings::ShowSettingsGuarded([&] { ran = true; });
     EXPECT_TRUE(ran);

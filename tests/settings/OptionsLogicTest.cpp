@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "OptionsTestSupport.h"
+#include "TempFolder.h"
 #include "vrtapi/Shelllink.h"
 
 namespace {
@@ -62,9 +63,9 @@ TEST_F(OptionsTest, AutoUpdateWithoutIntervalIsRefusedAndNothingHappens) {
     v.Mins = 0;
     EXPECT_FALSE(settings::ConfirmOptions(v, target));
     ASSERT_EQ(boxes_.Boxes.size(), 1u);
-    EXPECT_EQ(boxes_.Boxes[0].text, "No Autotime specified");
-    EXPECT_EQ(boxes_.Boxes[0].caption, "Messenger");
-    EXPECT_EQ(boxes_.Boxes[0].flags, 0x40040u);
+    EXPECT_EQ(boxes_.Boxes[0].Text, "No Autotime specified");
+    EXPECT_EQ(boxes_.Boxes[0].Caption, "Messenger");
+    EXPECT_EQ(boxes_.Boxes[0].Flags, 0x40040u);
     EXPECT_TRUE(target.Calls.empty());
     EXPECT_FALSE(options_test::SettingsKeyExists());
 }
@@ -144,17 +145,17 @@ TEST_F(OptionsTest, FailedQueryIsReportedAndSkipsTheRestButClosesTheDialog) {
     v.AutoStart = true;
     EXPECT_TRUE(settings::ConfirmOptions(v, target));
     ASSERT_EQ(boxes_.Boxes.size(), 1u);
-    EXPECT_EQ(boxes_.Boxes[0].text, "Host not found Error: (DateFormatChange) - vrt.");
-    EXPECT_EQ(boxes_.Boxes[0].caption, "Horalign");
+    EXPECT_EQ(boxes_.Boxes[0].Text, "Host not found Error: (DateFormatChange) - vrt.");
+    EXPECT_EQ(boxes_.Boxes[0].Caption, "Horalign");
     EXPECT_EQ(target.Calls.back(), "query " + std::string(settings::Servers[0].Host));  // no date, no shortcut
     EXPECT_EQ(target.HostDate, "Host Date: 28/11/23");
     EXPECT_EQ(options_test::RegQuerySettings().at("AutoStart"), "REG_DWORD 0x1");  // stored all the same
 }
 
 TEST_F(OptionsTest, AutoStartWritesTheShortcutEachTimeAndUncheckingRemovesNothing) {
-    autostart_test::TempFolder startup("hx_options_startup");
-    autostart_test::StartupFolderRedirect redirect(startup.Path);
-    const std::string link = startup.Path + "\\Horalign.lnk";
+    testsupport::TempFolder startup("hx_options_startup");
+    autostart_test::StartupFolderRedirect redirect(startup.Root());
+    const std::string link = startup.Root() + "\\Horalign.lnk";
     RecordingTarget target;
     target.WriteShortcut = true;
     OptionsValues v;

@@ -2,10 +2,10 @@
 // the chosen server is the one the next query asks and names in the status bar, and a shown
 // server date is asked for once more, from the new server, in the new format. Runs only inside
 // with_server_hosts.sh (row 6 of the server table on 127.0.0.1, the others on 127.0.0.2).
-#include <deque>
 #include <functional>
 
 #include "OptionsTestSupport.h"
+#include "PostedTasks.h"
 #include "app/Timesyncunit.h"
 #include "net/SntpResponder.h"
 #include "settings/Options.h"
@@ -14,37 +14,7 @@
 namespace {
 
 using sntptest::SntpResponder;
-
-// Runs functions from posted messages, so that they run inside a modal loop.
-class PostedTasks : public ui::TWindow {
-public:
-    PostedTasks() {
-        ui::CreateParams p;
-        p.ClassName = "OptionsTestTasks";
-        p.Style = 0;
-        p.X = p.Y = p.Width = p.Height = 0;
-        p.Parent = HWND_MESSAGE;
-        Create(p);
-    }
-    void Post(std::function<void()> fn) {
-        pending_.push_back(std::move(fn));
-        ::PostMessageA(Handle(), WM_APP, 0, 0);
-    }
-
-protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
-        if (msg == WM_APP && !pending_.empty()) {
-            auto fn = std::move(pending_.front());
-            pending_.pop_front();
-            fn();
-            return 0;
-        }
-        return TWindow::WndProc(msg, wp, lp);
-    }
-
-private:
-    std::deque<std::function<void()>> pending_;
-};
+using testsupport::PostedTasks;  // runs the dialog's choices inside its modal loop
 
 class OptionsMainWindowWithServerHosts : public options_test::OptionsTest {
 protected:

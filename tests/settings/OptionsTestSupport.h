@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AutoStartFixture.h"
+#include "BoxRecorder.h"
 #include "settings/AutoStart.h"
 #include "settings/OptionsLogic.h"
 #include "ui/Application.h"
@@ -98,7 +99,7 @@ protected:
         return ui::FormatDate(pattern, value, ui::UserDateSeparator());
     }
 
-    autostart_test::BoxRecorder boxes_;
+    testsupport::BoxRecorder boxes_;
 
 private:
     std::string savedFormat_;

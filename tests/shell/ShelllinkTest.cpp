@@ -10,55 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "sys/Seams.h"
+#include "BoxRecorder.h"
+#include "TempFolder.h"
 #include "ui/Application.h"
 #include "vrtapi/Comowner.h"
 #include "vrtapi/Shelllink.h"
 
 namespace {
 
-struct Box {
-    std::string text, caption;
-    UINT flags;
-};
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE h = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string n = found.cFileName;
-        if (n != "." && n != "..") names.push_back(n);
-    } while (::FindNextFileA(h, &found));
-    ::FindClose(h);
-    return names;
-}
-
 bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A fresh folder under the temporary folder per test, and every box captured.
-class ShellLink : public ::testing::Test {
+class ShellLink : public ::testing::Test, protected testsupport::BoxRecorder {
 protected:
-    void SetUp() override {
-        ui::Application().Title = "Horalign";
-        char temp[MAX_PATH];
-        ::GetTempPathA(MAX_PATH, temp);
-        folder_ = std::string(temp) + "hx_shell_" + std::to_string(::GetCurrentProcessId()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        ::CreateDirectoryA(folder_.c_str(), nullptr);
-    }
-    void TearDown() override {
-        for (const auto& n : FilesIn(folder_)) ::DeleteFileA((folder_ + "\\" + n).c_str());
-        ::RemoveDirectoryA(folder_.c_str());
-    }
+    void SetUp() override { ui::Application().Title = "Horalign"; }
 
-    std::string folder_;
-    std::vector<Box> boxes_;
-    sys::SeamGuard<int(HWND, LPCSTR, LPCSTR, UINT)> guard_{sys::MessageBoxA, [this](HWND, LPCSTR t, LPCSTR c, UINT f) {
-                                                                 boxes_.push_back({t, c, f});
-                                                                 return IDOK;
-                                                             }};
+    testsupport::TempFolder folder_{std::string("hx_shell_") +
+                                    ::testing::UnitTest::GetInstance()->current_test_info()->name()};
 };
 
 struct Resolved {
@@ -78,12 +46,12 @@ Resolved Resolve(const std::string& link) {
 
 TEST_F(ShellLink, WrittenShortcutReadsBackWithEveryProperty) {
     const std::string exe = ui::Application().ExeName();
-    const std::string link = folder_ + "\\Every.lnk";
+    const std::string link = folder_.Path("Every.lnk");
     ASSERT_TRUE(::CreateShortcutLink(link, exe, "A description", "/velqor -x", "C:\\windows\\notepad.exe", 3,
                                            "C:\\windows\\"));
     const Resolved r = Resolve(link);
     ASSERT_TRUE(r.ok);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(Boxes.empty());
     EXPECT_EQ(r.targetPath, exe);
     EXPECT_EQ(r.fileName, exe.substr(exe.find_last_of('\\') + 1));
     EXPECT_EQ(r.description, "A description");
@@ -102,7 +70,7 @@ TEST_F(ShellLink, WrittenShortcutReadsBackWithEveryProperty) {
 }
 
 TEST_F(ShellLink, FileHeaderCarriesShowCommandFive) {
-    const std::string link = folder_ + "\\Header.lnk";
+    const std::string link = folder_.Path("Header.lnk");
     ASSERT_TRUE(::CreateShortcutLink(link, ui::Application().ExeName(), "", "", "", 0, ""));
     std::ifstream in(link, std::ios::binary);
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -124,42 +92,42 @@ TEST_F(ShellLink, EmptyWorkingDirectoryBecomesTheTargetsFolder) {
         {ui::Application().ExeName(), ui::Application().ExeFolder()},
     };
     for (const auto& c : cases) {
-        const std::string link = folder_ + "\\Folder.lnk";
+        const std::string link = folder_.Path("Folder.lnk");
         ASSERT_TRUE(::CreateShortcutLink(link, c.target, "", "", "", 0, ""));
         const Resolved r = Resolve(link);
         EXPECT_TRUE(r.ok) << c.target;
         EXPECT_EQ(r.workingDirectory, c.folder) << c.target;
         EXPECT_EQ(r.targetPath, c.target);
     }
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(Boxes.empty());
 }
 
 TEST_F(ShellLink, WritingTwiceOverOneNameLeavesOneFileWithTheSecondContent) {
-    const std::string link = folder_ + "\\Twice.lnk";
+    const std::string link = folder_.Path("Twice.lnk");
     const std::string exe = ui::Application().ExeName();
     ASSERT_TRUE(::CreateShortcutLink(link, exe, "first", "", exe, 0, ""));
     ASSERT_TRUE(::CreateShortcutLink(link, exe, "second", "", exe, 0, ""));
-    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"Twice.lnk"});
+    EXPECT_EQ(folder_.Files(), std::vector<std::string>{"Twice.lnk"});
     EXPECT_EQ(Resolve(link).description, "second");
 }
 
 TEST_F(ShellLink, SaveIntoMissingFolderReportsTheMappedTextAndFails) {
-    const std::string link = folder_ + "\\no\\such\\folder\\X.lnk";
+    const std::string link = folder_.Path("no\\such\\folder\\X.lnk");
     EXPECT_FALSE(::CreateShortcutLink(link, ui::Application().ExeName(), "", "", "", 0, ""));
     EXPECT_FALSE(Exists(link));
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].caption, "Horalign");
-    EXPECT_EQ(boxes_[0].flags, UINT(MB_OK | MB_ICONSTOP));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Caption, "Horalign");
+    EXPECT_EQ(Boxes[0].Flags, UINT(MB_OK | MB_ICONSTOP));
     // The platform's code for a missing folder is a file-system error outside the table.
-    EXPECT_EQ(boxes_[0].text, "Unknown error Error:(CreateShortcutLink) - vrt.");
+    EXPECT_EQ(Boxes[0].Text, "Unknown error Error:(CreateShortcutLink) - vrt.");
 }
 
 TEST_F(ShellLink, OverlongShortcutNameIsRefusedNotCut) {
-    const std::string link = folder_ + "\\" + std::string(300, 'a') + ".lnk";
+    const std::string link = folder_.Path(std::string(300, 'a') + ".lnk");
     EXPECT_FALSE(::CreateShortcutLink(link, ui::Application().ExeName(), "", "", "", 0, ""));
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, "One or more arguments are invalid Error:(CreateShortcutLink) - vrt.");
-    EXPECT_TRUE(FilesIn(folder_).empty());
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "One or more arguments are invalid Error:(CreateShortcutLink) - vrt.");
+    EXPECT_TRUE(folder_.Files().empty());
 }
 
 TEST(ShellLinkFailureText, MapsEveryResultCode) {
@@ -183,22 +151,22 @@ TEST(ShellLinkFailureText, MapsEveryResultCode) {
 }
 
 TEST_F(ShellLink, ReadFailuresAreReportedWithTheirSuffixes) {
-    const std::string missing = folder_ + "\\Missing.lnk";
+    const std::string missing = folder_.Path("Missing.lnk");
     Resolved r = Resolve(missing);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.description, "-");  // nothing filled
     std::string icon = "-";
     EXPECT_FALSE(::IcoPurgteResolveIt(nullptr, missing.c_str(), icon));
     EXPECT_EQ(icon, "-");
-    ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(boxes_[0].text, "Failed IShell Link - Level 2Error: -(ResolveIt) vrt.");
-    EXPECT_EQ(boxes_[1].text, "Unable to ResolveError: -(PurgeResolveIt) vrt.");
-    EXPECT_EQ(boxes_[1].caption, "Horalign");
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[0].Text, "Failed IShell Link - Level 2Error: -(ResolveIt) vrt.");
+    EXPECT_EQ(Boxes[1].Text, "Unable to ResolveError: -(PurgeResolveIt) vrt.");
+    EXPECT_EQ(Boxes[1].Caption, "Horalign");
 }
 
 TEST_F(ShellLink, TargetWithoutFileSystemPathGivesTheResolveNotice) {
     // A shortcut to the printers folder, written with the platform's own object.
-    const std::string link = folder_ + "\\Printers.lnk";
+    const std::string link = folder_.Path("Printers.lnk");
     {
         VRTAPI::ComRuntime runtime;
         ASSERT_TRUE(runtime.Ok());
@@ -219,20 +187,20 @@ TEST_F(ShellLink, TargetWithoutFileSystemPathGivesTheResolveNotice) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.fileName, "");
     EXPECT_EQ(r.description, "-");  // the remaining outputs are untouched
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, "Unable to Resolve Desktop Icon.\n\nTry from Explorer or the Desktop Toolbar.");
-    EXPECT_EQ(boxes_[0].caption, "Messenger");
-    EXPECT_EQ(boxes_[0].flags, 0x40040u);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "Unable to Resolve Desktop Icon.\n\nTry from Explorer or the Desktop Toolbar.");
+    EXPECT_EQ(Boxes[0].Caption, "Messenger");
+    EXPECT_EQ(Boxes[0].Flags, 0x40040u);
 }
 
 TEST_F(ShellLink, UniqueFileNameIsOnlyFormed) {
-    const std::string first = ::GenerateUniqueFileName(folder_, "ignored");
-    const std::string second = ::GenerateUniqueFileName(folder_);
-    EXPECT_EQ(::lstrcmpiA(first.c_str(), (folder_ + "\\KZP1.TMP").c_str()), 0) << first;
+    const std::string first = ::GenerateUniqueFileName(folder_.Root(), "ignored");
+    const std::string second = ::GenerateUniqueFileName(folder_.Root());
+    EXPECT_EQ(::lstrcmpiA(first.c_str(), folder_.Path("KZP1.TMP").c_str()), 0) << first;
     EXPECT_EQ(second, first);
-    EXPECT_TRUE(FilesIn(folder_).empty());
-    EXPECT_EQ(::GenerateUniqueFileName(folder_ + "\\"), first);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(folder_.Files().empty());
+    EXPECT_EQ(::GenerateUniqueFileName(folder_.Root() + "\\"), first);
+    EXPECT_TRUE(Boxes.empty());
 }
 
 TEST_F(ShellLink, SpecialFolders) {
@@ -242,7 +210,7 @@ TEST_F(ShellLink, SpecialFolders) {
     EXPECT_TRUE(::GetFileAttributesA(startup.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(::GetSpecialFolder(nullptr, 0x7777), "");
     EXPECT_EQ(::GetSpecialFolder(nullptr, CSIDL_PRINTERS), "");  // no file-system path
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(Boxes.empty());
 }
 
 }  // namespace

@@ -5,70 +5,33 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "BoxRecorder.h"
+#include "PostedTasks.h"
 #include "SntpResponder.h"
 #include "app/Timesyncunit.h"
 #include "sys/Seams.h"
 #include "ui/Application.h"
-#include "ui/Window.h"
 
 namespace synctest {
 
 constexpr double kSecond = 1.0 / 86400;
 constexpr double kMs = kSecond / 1000;
 
-struct Box {
-    std::string Text, Caption;
-    UINT Flags;
-};
+// Runs a function from a posted message: during a command, the anti-freeze inside the
+// network wait pumps it.
+using Nested = testsupport::PostedTasks;
 
-// Runs a function from a posted message: it runs when the next message pump does, which
-// during a command is the anti-freeze inside the network wait.
-class Nested : public ui::TWindow {
-public:
-    Nested() {
-        ui::CreateParams p;
-        p.ClassName = "SyncTestNested";
-        p.Style = 0;
-        p.X = p.Y = p.Width = p.Height = 0;
-        p.Parent = HWND_MESSAGE;
-        Create(p);
-    }
-    void Post(std::function<void()> fn) {
-        pending_.push_back(std::move(fn));
-        ::PostMessageA(Handle(), WM_APP, 0, 0);
-    }
-
-protected:
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override {
-        if (msg == WM_APP && !pending_.empty()) {
-            std::function<void()> fn = std::move(pending_.front());
-            pending_.pop_front();
-            fn();
-            return 0;
-        }
-        return TWindow::WndProc(msg, wp, lp);
-    }
-
-private:
-    std::deque<std::function<void()>> pending_;
-};
-
-class SyncWindow : public ::testing::Test {
+// The boxes the window shows are in `Boxes`.
+class SyncWindow : public ::testing::Test, protected testsupport::BoxRecorder {
 protected:
     SyncWindow()
-        : box_(sys::MessageBoxA,
-               [this](HWND, LPCSTR text, LPCSTR caption, UINT flags) {
-                   Boxes.push_back({text ? text : "", caption ? caption : "", flags});
-                   return IDOK;
-               }),
-          clock_(sys::SetLocalTime,
+        : clock_(sys::SetLocalTime,
                  [this](const SYSTEMTIME* st) {
                      if (ClockThrows) throw std::runtime_error("not the program's exception");
                      ClockSets.push_back(*st);
@@ -139,7 +102,6 @@ protected:
         std::string Host;
         int Port, ReceiveTimeout;
     } AsBuilt;
-    std::vector<Box> Boxes;
     std::vector<SYSTEMTIME> ClockSets;
     BOOL ClockResult = TRUE;
     bool ClockThrows = false;
@@ -147,7 +109,6 @@ protected:
     std::string TrayThrowsOn = "\x01";  // one modify with this tip throws; "\x01" is no tip
 
 private:
-    sys::SeamGuard<int(HWND, LPCSTR, LPCSTR, UINT)> box_;
     sys::SeamGuard<BOOL(const SYSTEMTIME*)> clock_;
     sys::SeamGuard<BOOL(HANDLE, DWORD, PHANDLE)> token_;
     sys::SeamGuard<BOOL(LPCSTR, LPCSTR, PLUID)> lookup_;

@@ -6,27 +6,14 @@
 #include <vector>
 
 #include "resource.h"
+#include "tray_test_util.h"
 #include "ui/Exception.h"
 
 namespace {
 
 // The 16 x 16 pixels of image `index`, drawn on white.
 std::vector<COLORREF> Pixels(HIMAGELIST list, int index) {
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bmp = ::CreateCompatibleBitmap(screen, 16, 16);
-    HGDIOBJ old = ::SelectObject(dc, bmp);
-    RECT r{0, 0, 16, 16};
-    ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    ImageList_Draw(list, index, dc, 0, 0, ILD_NORMAL);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) pixels.push_back(::GetPixel(dc, x, y));
-    ::SelectObject(dc, old);
-    ::DeleteObject(bmp);
-    ::DeleteDC(dc);
-    ::ReleaseDC(nullptr, screen);
-    return pixels;
+    return traytest::DrawnOnWhite([&](HDC dc) { ImageList_Draw(list, index, dc, 0, 0, ILD_NORMAL); });
 }
 
 TEST(TrayIconList, HoldsTheThreeTrayPicturesInOrder) {

@@ -23,19 +23,9 @@ inline const COLORREF kImageColours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 
 
 // The colour an icon shows in its middle, drawn on white; white for no icon.
 inline COLORREF CentreColour(HICON icon) {
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bmp = ::CreateCompatibleBitmap(screen, 16, 16);
-    HGDIOBJ old = ::SelectObject(dc, bmp);
-    RECT r{0, 0, 16, 16};
-    ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    if (icon) ::DrawIconEx(dc, 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
-    const COLORREF c = ::GetPixel(dc, 8, 8);
-    ::SelectObject(dc, old);
-    ::DeleteObject(bmp);
-    ::DeleteDC(dc);
-    ::ReleaseDC(nullptr, screen);
-    return c;
+    return DrawnOnWhite([&](HDC dc) {
+        if (icon) ::DrawIconEx(dc, 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
+    })[8 * 16 + 8];
 }
 
 // Which image of the test list an icon shows: 0..2, or -1.

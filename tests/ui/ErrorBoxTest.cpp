@@ -3,17 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "sys/Seams.h"
+#include "BoxRecorder.h"
 #include "ui/Application.h"
 #include "ui/ErrorBox.h"
 #include "ui/Exception.h"
 
 namespace {
-
-struct Box {
-    std::string text, caption;
-    UINT flags;
-};
 
 TEST(ErrorBox, AddsFullStopOnlyAfterCharactersAboveDot) {
     struct Case {
@@ -29,24 +24,20 @@ TEST(ErrorBox, AddsFullStopOnlyAfterCharactersAboveDot) {
 }
 
 TEST(ErrorBox, ShowsThroughTheSeamWithTitleAndStopIcon) {
-    std::vector<Box> boxes;
-    sys::SeamGuard guard(sys::MessageBoxA, [&](HWND, LPCSTR t, LPCSTR c, UINT f) {
-        boxes.push_back({t, c, f});
-        return IDOK;
-    });
+    testsupport::BoxRecorder boxes;
     ui::Application().Title = "Horalign";
     ui::ShowErrorBox("Failed", " Error: (OnCreate) - vrt");
     ui::ShowMessenger("Out of Memory", ui::MessengerStopFlags);
     ui::Application().ShowException(ui::Exception("Plain"));
     ui::Application().ShowException(std::exception());
-    ASSERT_EQ(boxes.size(), 4u);
-    EXPECT_EQ(boxes[0].text, "Failed Error: (OnCreate) - vrt.");
-    EXPECT_EQ(boxes[0].caption, "Horalign");
-    EXPECT_EQ(boxes[0].flags, UINT(MB_OK | MB_ICONSTOP));
-    EXPECT_EQ(boxes[1].caption, "Messenger");
-    EXPECT_EQ(boxes[1].flags, 0x40010u);
-    EXPECT_EQ(boxes[2].text, "Plain.");  // the same box, so the same full-stop rule
-    EXPECT_EQ(boxes[3].text, "");
+    ASSERT_EQ(boxes.Boxes.size(), 4u);
+    EXPECT_EQ(boxes.Boxes[0].Text, "Failed Error: (OnCreate) - vrt.");
+    EXPECT_EQ(boxes.Boxes[0].Caption, "Horalign");
+    EXPECT_EQ(boxes.Boxes[0].Flags, UINT(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(boxes.Boxes[1].Caption, "Messenger");
+    EXPECT_EQ(boxes.Boxes[1].Flags, 0x40010u);
+    EXPECT_EQ(boxes.Boxes[2].Text, "Plain.");  // the same box, so the same full-stop rule
+    EXPECT_EQ(boxes.Boxes[3].Text, "");
 }
 
 }  // namespace

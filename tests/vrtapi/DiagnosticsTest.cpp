@@ -8,6 +8,8 @@
 
 namespace {
 
+using testsupport::BoxRecorder;
+
 TEST(Diagnostics, EachOverloadShowsItsTextInAPlainBox) {
     ui::Application().Title = "Horalign";
     BoxRecorder boxes;
@@ -20,11 +22,11 @@ TEST(Diagnostics, EachOverloadShowsItsTextInAPlainBox) {
     EXPECT_EQ(VRTAPI::Test(std::string("Message")), "Message hi");
     EXPECT_EQ(VRTAPI::Test(std::string()), " hi");
     const char* expected[] = {"Text and more", "", " and more", "Number", "Number", "Message", ""};
-    ASSERT_EQ(boxes.boxes.size(), std::size(expected));
-    for (std::size_t i = 0; i < boxes.boxes.size(); ++i) {
-        EXPECT_EQ(boxes.boxes[i].text, expected[i]) << i;
-        EXPECT_EQ(boxes.boxes[i].caption, "Horalign") << i;
-        EXPECT_EQ(boxes.boxes[i].flags, UINT(MB_OK)) << i;
+    ASSERT_EQ(boxes.Boxes.size(), std::size(expected));
+    for (std::size_t i = 0; i < boxes.Boxes.size(); ++i) {
+        EXPECT_EQ(boxes.Boxes[i].Text, expected[i]) << i;
+        EXPECT_EQ(boxes.Boxes[i].Caption, "Horalign") << i;
+        EXPECT_EQ(boxes.Boxes[i].Flags, UINT(MB_OK)) << i;
     }
 }
 

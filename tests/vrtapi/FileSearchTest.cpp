@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "TempTree.h"
+#include "TempFolder.h"
 #include "sys/Seams.h"
 #include "vrtapi/FileSearch.h"
 
 namespace {
+
+using testsupport::TempFolder;
 
 StringList Sorted(StringList list) {
     std::sort(list.begin(), list.end());
@@ -18,8 +20,8 @@ StringList Sorted(StringList list) {
 // root/  a.txt b.log hidden.txt(H) system.txt(S) readonly.txt(R)
 //        Sub/c.txt  Sub/Deeper/d.txt Sub/Deeper/e.log
 //        HiddenDir(H)/h.txt  SystemDir(S)/s.txt  dir.txt/inner.txt
-struct SearchTree : TempTree {
-    SearchTree() : TempTree("search") {
+struct SearchTree : TempFolder {
+    SearchTree() : TempFolder("horalign_search") {
         File("a.txt");
         File("b.log");
         File("hidden.txt", "x", FILE_ATTRIBUTE_HIDDEN);
@@ -169,7 +171,7 @@ private:
 };
 
 TEST(FileSearch, PurgeListSearchesOnlyFixedAndNetworkDrivesInLetterOrder) {
-    TempTree tree("purge");
+    TempFolder tree("horalign_purge");
     for (const char* d : {"q", "r", "s", "t"}) tree.Dir(d);
     tree.File("q\\x.lnk");
     tree.File("q\\notes.txt");

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "BoxRecorder.h"
-#include "TempTree.h"
+#include "TempFolder.h"
 #include "vrtapi/IconUtils.h"
 
 namespace {
+
+using testsupport::BoxRecorder;
+using testsupport::TempFolder;
 
 std::string ExePath() {
     char path[MAX_PATH] = {};
@@ -67,8 +70,8 @@ void WriteIconFile(const std::string& path, int id, Keep keep) {
     ::CloseHandle(h);
 }
 
-struct IconFiles : TempTree {
-    IconFiles() : TempTree("icons") {
+struct IconFiles : TempFolder {
+    IconFiles() : TempFolder("horalign_icons") {
         WriteIconFile(Path("horalign.ico"), 1, [](int) { return true; });
         WriteIconFile(Path("large_only.ico"), 1, [](int w) { return w == 32; });
         File("notes.txt", "no icons here");
@@ -124,7 +127,7 @@ TEST(IconUtils, CountsTheIconsOfAFile) {
         {"", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(GetNumOfIcons(c.file), c.count) << c.file;
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(boxes.Boxes.empty());
 }
 
 TEST(IconUtils, FetchesSmallLargeOrAssociatedIcons) {
@@ -160,7 +163,7 @@ TEST(IconUtils, FetchesSmallLargeOrAssociatedIcons) {
             }
         }
     }
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(boxes.Boxes.empty());
 }
 
 TEST(IconUtils, IndexBeyondTheFileGivesTheFilesFirstIcon) {
@@ -215,7 +218,7 @@ TEST(IconUtils, MissingFileGivesNoIconAndNoFailure) {
     TIcon icon = FetchIconEx(::GetModuleHandleA(nullptr), "C:\\no\\such\\file.exe", 0, IconLarge);
     (void)icon;  // the system may offer a generic icon for an unknown file; it must not fail
     EXPECT_EQ(GetNumOfIcons("C:\\no\\such\\file.exe"), 0);
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(boxes.Boxes.empty());
 }
 
 // A solid icon of one colour, fully opaque, with one pixel of another colour.
@@ -259,7 +262,7 @@ TEST(IconUtils, MergedIconHasTheBaseSizeAndTheBackgroundBecomesTransparent) {
     EXPECT_FALSE(out.Clear(12, 12));
     EXPECT_EQ(out.At(12, 12), red);
     EXPECT_TRUE(out.Clear(10, 10));  // the base's pixel of the background colour
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(boxes.Boxes.empty());
 }
 
 TEST(IconUtils, MergingOntoNoIconIsReported) {
@@ -267,8 +270,8 @@ TEST(IconUtils, MergingOntoNoIconIsReported) {
     TIcon none;
     TIcon overlay = SolidIcon(8, 0x0000FF);
     EXPECT_TRUE(MergeIcons(none, overlay, 0).Empty());
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "There is no base icon to merge onto Error: (MergeIcons) - vrt.");
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, "There is no base icon to merge onto Error: (MergeIcons) - vrt.");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 namespace {
 
+using testsupport::BoxRecorder;
+
 // What the fake version call reports. A record size the fake refuses makes it fail.
 struct FakeVersion {
     bool extendedOk = true, plainOk = true;
@@ -75,12 +77,12 @@ TEST(OsDetect, NamesEveryPlatformAndVersionFromTheExtendedRecord) {
         EXPECT_EQ(out.minor, std::to_string(c.minor));
         EXPECT_EQ(out.result, "");
         EXPECT_EQ(VRTAPI::CheckWinVersion(), c.accepted);
-        ASSERT_EQ(boxes.boxes.size(), c.accepted ? 0u : 1u);
+        ASSERT_EQ(boxes.Boxes.size(), c.accepted ? 0u : 1u);
         if (!c.accepted) {
-            EXPECT_EQ(boxes.boxes[0].text,
+            EXPECT_EQ(boxes.Boxes[0].Text,
                       "Velqor requires Windows NT5 or greater.\n\n"
                       "(Later version of Windows NT, Windows2000/Pro and Windows XP");
-            EXPECT_EQ(boxes.boxes[0].flags, UINT(MB_OK | MB_ICONERROR));
+            EXPECT_EQ(boxes.Boxes[0].Flags, UINT(MB_OK | MB_ICONERROR));
         }
     }
 }
@@ -115,7 +117,7 @@ TEST(OsDetect, NoVersionRecordLeavesTheOutputsAlone) {
     EXPECT_EQ(out.build, "keep");
     EXPECT_EQ(out.result, "");
     EXPECT_TRUE(VRTAPI::CheckWinVersion());  // no name, so nothing to refuse
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(boxes.Boxes.empty());
 }
 
 TEST(OsDetect, FailuresAreShownWithTheRoutinesSuffix) {
@@ -125,9 +127,9 @@ TEST(OsDetect, FailuresAreShownWithTheRoutinesSuffix) {
     out.Run();
     EXPECT_EQ(out.result, "");
     EXPECT_EQ(out.name, "keep");
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "No record - Error:(GetOperatingSystem) - vrt.");
-    EXPECT_EQ(boxes.boxes[0].flags, UINT(MB_OK | MB_ICONSTOP));
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, "No record - Error:(GetOperatingSystem) - vrt.");
+    EXPECT_EQ(boxes.Boxes[0].Flags, UINT(MB_OK | MB_ICONSTOP));
 }
 
 TEST(OsDetect, CheckWinVersionReportsAFailureOfItsOwnBox) {
@@ -202,7 +204,7 @@ TEST(OsDetect, ProductTypeInTheRegistryNamesNT4AndNT5WithoutTheExtendedRecord) {
         out.Run();
         EXPECT_EQ(out.name, c.name);
         EXPECT_EQ(VRTAPI::CheckWinVersion(), c.accepted);
-        EXPECT_EQ(boxes.boxes.size(), c.accepted ? 0u : 1u);
+        EXPECT_EQ(boxes.Boxes.size(), c.accepted ? 0u : 1u);
     }
 }
 
@@ -213,7 +215,7 @@ TEST(OsDetect, TheRealSystemUnderTestIsAccepted) {
     EXPECT_NE(out.name.find("Windows 2000"), std::string::npos) << out.name;
     EXPECT_GE(std::stoi(out.major), 5);
     EXPECT_TRUE(VRTAPI::CheckWinVersion());
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(boxes.Boxes.empty());
 }
 
 }  // namespace

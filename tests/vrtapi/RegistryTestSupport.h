@@ -8,15 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "BoxRecorder.h"
 #include "ChildProcess.h"
-#include "sys/Seams.h"
 
 namespace regtest {
-
-struct Box {
-    std::string Text, Caption;
-    UINT Flags = 0;
-};
 
 struct RawValue {
     bool Found = false;
@@ -31,7 +26,8 @@ inline std::vector<unsigned char> TextBytes(const std::string& s) {  // with the
     return b;
 }
 
-class RegistryTest : public ::testing::Test {
+// The boxes the routines would have shown are in `Boxes`.
+class RegistryTest : public ::testing::Test, protected testsupport::BoxRecorder {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -92,11 +88,6 @@ protected:
     HKEY Root = HKEY_CURRENT_USER;
     std::string Relative;  // below HKCU, no leading backslash
     std::string Path;      // the same with the leading backslash the program uses
-    std::vector<Box> Boxes;
-    sys::SeamGuard<int(HWND, LPCSTR, LPCSTR, UINT)> BoxGuard{sys::MessageBoxA, [this](HWND, LPCSTR t, LPCSTR c, UINT f) {
-                                                                 Boxes.push_back({t ? t : "", c ? c : "", f});
-                                                                 return IDOK;
-                                                             }};
 };
 
 // Runs a console program with its standard output and error captured through one pipe.
