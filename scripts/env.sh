@@ -20,3 +20,17 @@ horalign_stop() {
   wineserver -k >/dev/null 2>&1 || true
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
 }
+
+horalign_wine_session() {
+  # For a test script: the prefix of the build folder $1, a display (a private Xvfb when
+  # there is none, and then own_display=1 so that the script stops it at its end) and the
+  # prefix's persistent wineserver with its services, started detached from our output.
+  export WINEPREFIX="$1/wineprefix"
+  own_display=0
+  if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+    horalign_start_xvfb
+    own_display=1
+  fi
+  wineserver -p >/dev/null 2>&1 </dev/null || true
+  wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}

@@ -12,14 +12,7 @@ aux_init() {  # build-dir desktop-name-prefix
     top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
     # shellcheck source=../../scripts/env.sh
     . "$top/scripts/env.sh"
-    export WINEPREFIX="$build/wineprefix"
-    own_xvfb=0
-    if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-        horalign_start_xvfb
-        own_xvfb=1
-    fi
-    wineserver -p >/dev/null 2>&1 </dev/null || true
-    wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+    horalign_wine_session "$build"
     shots="$build/e2e"
     mkdir -p "$shots"
     work=$(mktemp -d)
@@ -39,7 +32,7 @@ aux_cleanup() {
     fi
     wine reg delete 'HKCU\Software\Horalix\G_r' /f >/dev/null 2>&1 </dev/null || true
     [ -n "${aux_extra_cleanup:-}" ] && $aux_extra_cleanup
-    ((own_xvfb)) && horalign_stop
+    ((own_display)) && horalign_stop
     rm -rf "$work"
     exit "$rc"
 }

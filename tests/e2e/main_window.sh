@@ -6,14 +6,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/scripts/env.sh"
-export WINEPREFIX="$build/wineprefix"
-own_display=0
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  horalign_start_xvfb
-  own_display=1
-fi
-wineserver -p >/dev/null 2>&1 </dev/null || true  # already running is fine
-wine cmd /c exit >/dev/null 2>&1 </dev/null
+horalign_wine_session "$build"
 
 fail=0
 problem() { echo "FAIL: $*"; fail=1; }

@@ -27,14 +27,7 @@ for _ in $(seq 120); do
 done
 chrony_start "$build/e2e-options-chrony"
 . "$top/scripts/env.sh"
-export WINEPREFIX="$build/wineprefix"
-own_display=0
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  horalign_start_xvfb
-  own_display=1
-fi
-wineserver -p >/dev/null 2>&1 </dev/null || true
-wine cmd /c exit >/dev/null 2>&1 </dev/null
+horalign_wine_session "$build"
 shots="$build/e2e"
 mkdir -p "$shots"
 

@@ -10,13 +10,7 @@ tray_e2e_init() {  # build-dir
     top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
     # shellcheck source=../../scripts/env.sh
     . "$top/scripts/env.sh"
-    own_xvfb=
-    if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-        horalign_start_xvfb
-        own_xvfb=1
-    fi
-    wineserver -p >/dev/null 2>&1 </dev/null || true
-    wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+    horalign_wine_session "$build"
     shots="$build/e2e"
     mkdir -p "$shots"
     work=$(mktemp -d)
@@ -34,7 +28,7 @@ tray_e2e_cleanup() {
         # Whatever this test started in the build's private prefix goes with it.
         wineserver -k >/dev/null 2>&1 || true
     fi
-    [ -n "$own_xvfb" ] && horalign_stop
+    ((own_display)) && horalign_stop
     rm -rf "$work"
     exit "$rc"
 }
