@@ -31,6 +31,25 @@ horalign_wine_session() {
     horalign_start_xvfb
     own_display=1
   fi
+  horalign_reset_x_focus
   wineserver -p >/dev/null 2>&1 </dev/null || true
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+horalign_reset_x_focus() {
+  # Gives the keyboard back to the window under the pointer. When the window Wine focused
+  # goes, X passes the focus to its parent and then, when that goes too (the virtual desktop
+  # of an earlier test), to no window at all: every key would be lost until Wine focuses a
+  # window of its own again.
+  python3 - <<'PY' || true
+import ctypes, ctypes.util
+x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+x11.XOpenDisplay.restype = ctypes.c_void_p
+display = x11.XOpenDisplay(None)
+if display:
+    POINTER_ROOT, REVERT_TO_POINTER_ROOT, CURRENT_TIME = 1, 1, 0
+    x11.XSetInputFocus(ctypes.c_void_p(display), ctypes.c_ulong(POINTER_ROOT), REVERT_TO_POINTER_ROOT,
+                       ctypes.c_ulong(CURRENT_TIME))
+    x11.XCloseDisplay(ctypes.c_void_p(display))
+PY
 }

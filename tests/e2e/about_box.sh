@@ -41,8 +41,7 @@ main=$(grep -a -m1 '^WINDOW .*class="TForm" text="Horalign"' <<<"$tree")
 IFS=, read -r mx my mw mh <<<"$(rect_of "$main")"
 
 # ---- Ctrl+A: the about box ----
-keys ctrl+a
-tree=$(wait_window "About Horalign" 20) || { shot about_box_missing; problem "Ctrl+A opened no about box"; exit 1; }
+tree=$(keys_for_window "About Horalign" 10 ctrl+a) || { shot about_box_missing; problem "Ctrl+A opened no about box"; exit 1; }
 sleep 1
 shot about_box
 grep -a 'About Horalign\|class="TImage"\|class="Button"\|class="Edit"' <<<"$tree" | cut -c1-200

@@ -93,7 +93,30 @@ start_app() {  # exe [args...]
         timeout 10 xdotool search --name "^$desktop - Wine desktop\$" >/dev/null 2>&1 && break
         sleep 0.2
     done
-    wait_window Horalign 40 >/dev/null || { problem "the main window did not come up"; exit 1; }
+    local tree main x y w h
+    tree=$(wait_window Horalign 40) || { problem "the main window did not come up"; exit 1; }
+    # A click on the white panel makes the new window the active one before any key comes.
+    main=$(grep -a -m1 '^WINDOW .*class="TForm" text="Horalign"' <<<"$tree") || return 0
+    IFS=, read -r x y w h <<<"$(field rect "$main")"
+    timeout 10 xdotool mousemove $((x + w / 2)) $((y + h - 60)) click 1 || true
+    sleep 0.3
+}
+
+# Presses keys until a window captioned `title` is visible, at most three times (a key that
+# comes while Wine is still activating the window of a new desktop can be lost); prints the
+# window's tree.
+keys_for_window() {  # title seconds-per-try keys...
+    local title=$1 limit=$2 try tree
+    shift 2
+    for try in 1 2 3; do
+        keys "$@"
+        if tree=$(wait_window "$title" "$limit"); then
+            echo "$tree"
+            return 0
+        fi
+        echo "no \"$title\" window after try $try" >&2
+    done
+    return 1
 }
 
 # Keys to the foreground window of the virtual desktop. Wine gives the X input focus to the

@@ -13,8 +13,7 @@ cp "$build/Help/HORALIGN.HLP" "$folder/Help/"
 
 start_app "$folder/horalign.exe"
 if has_window "Horalign Help"; then problem "a help viewer is open before F3"; fi
-keys F3
-viewer=$(wait_window "Horalign Help" 30) || { shot help_viewer_missing; problem "F3 opened no help viewer"; exit 1; }
+viewer=$(keys_for_window "Horalign Help" 15 F3) || { shot help_viewer_missing; problem "F3 opened no help viewer"; exit 1; }
 sleep 1
 shot help_viewer
 echo "$viewer" | cut -c1-240
