@@ -11,7 +11,7 @@ chrony_start() {
   . "$top/scripts/env.sh"
   command -v chronyd >/dev/null || { echo "chronyd is not installed (scripts/setup installs it)"; return 1; }
   command -v ntpdig >/dev/null || { echo "ntpdig is not installed (scripts/setup installs it)"; return 1; }
-  if ss -Hlun 2>/dev/null | awk '{print $4}' | grep -Eq '(^|[:.])123$'; then
+  if grep -Eq '(^|[:.])123$' <<<"$(ss -Hlun 2>/dev/null | awk '{print $4}')"; then
     echo "port 123 is busy: another NTP server runs on this machine:"
     ss -Hlunp 2>/dev/null | grep -E ':123\b' || true
     return 1

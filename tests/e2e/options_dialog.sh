@@ -22,7 +22,7 @@ mount --bind "$hosts" /etc/hosts
 . "$top/tests/e2e/chrony.bash"
 # Another test's time server may hold port 123 for a while; wait for it to go.
 for _ in $(seq 120); do
-  ss -Hlun 2>/dev/null | awk '{print $4}' | grep -Eq '(^|[:.])123$' || break
+  grep -Eq '(^|[:.])123$' <<<"$(ss -Hlun 2>/dev/null | awk '{print $4}')" || break
   sleep 1
 done
 chrony_start "$build/e2e-options-chrony"
@@ -160,8 +160,11 @@ for name in DateFormat HostMachine AutoUpdate Hours Mins AutoStart StartMinimize
   [ "$got" = "REG_DWORD ${want[$name]}" ] || problem "$name stored as \"$got\", expected REG_DWORD ${want[$name]}"
 done
 if [ -f "$shortcut_unix" ]; then
-  lnkinfo "$shortcut_unix" | grep -E 'Local path|Description|Working directory' || true
-  lnkinfo "$shortcut_unix" | grep -q "Description.*: Horalign$" || problem "the Startup shortcut is not Horalign's"
+  # Read whole before matching: grep -q would stop reading early, and the writer's broken
+  # pipe would fail the pipeline under pipefail.
+  link=$(lnkinfo "$shortcut_unix" || true)
+  grep -E 'Local path|Description|Working directory' <<<"$link" || true
+  grep -q "Description.*: Horalign$" <<<"$link" || problem "the Startup shortcut is not Horalign's"
 else
   problem "no Startup shortcut at $shortcut_unix"
 fi

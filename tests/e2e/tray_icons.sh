@@ -23,7 +23,7 @@ for n in 0 1 2; do
 
     xdotool mousemove "$x" "$y" click 1
     wait_for_line "$out" "^click$"
-    lines "$out" | grep -Eq "^down left $x $y$" || fail "the press was not reported at $x,$y: $(lines "$out")"
+    grep -Eq "^down left $x $y$" <<<"$(lines "$out")" || fail "the press was not reported at $x,$y: $(lines "$out")"
 
     xdotool click 3
     wait_for_line "$out" "^gone$"

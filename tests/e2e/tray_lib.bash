@@ -51,7 +51,7 @@ tray_launch() {  # out-file exe [args...]
 wait_for_line() {  # file extended-regex [seconds]
     local file=$1 pattern=$2 limit=${3:-30} i
     for ((i = 0; i < limit * 5; i++)); do
-        { tr -d '\r' <"$file"; } 2>/dev/null | grep -Eq "$pattern" && return 0
+        grep -Eq "$pattern" <<<"$(tr -d '\r' <"$file" 2>/dev/null)" && return 0
         sleep 0.2
     done
     echo "--- $file:" >&2
