@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "app/AuxCommands.h"
 #include "app/Timesyncunit.h"
 #include "ui/Application.h"
 #include "ui/ErrorBox.h"
@@ -13,7 +14,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     try {
         app.Initialize(instance);
         app.Title = "Horalign";
-        app.HelpFile = "Help\\HORALIGN.HLP";
+        app.HelpFile = app::HelpFilePath(app.ExeName());
         app::THoralix horalix;
         app.MainForm = &horalix;
         if (app.ShowMainForm) horalix.ShowAsMainForm();

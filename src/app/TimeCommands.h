@@ -18,12 +18,13 @@ inline constexpr const char* NoWebConnectionHint = "Horalign - No Web Connection
 inline constexpr int TrayImageNoConnection = 1;
 inline constexpr int TrayImageUpdating = 2;
 
-// The server-side labels.
+// The labels of the white panel: the server's side, then the computer's.
 inline constexpr const char* HostTimePrefix = "Host Time: ";
 inline constexpr const char* HostDatePrefix = "Host Date: ";
 inline constexpr const char* RoundTripDelayPrefix = "Approx. Round trip delay ";
 inline constexpr const char* AdjustmentTimePrefix = "Adjustment Time: ";
 inline constexpr const char* ComputerDatePrefix = "Computer Date: ";
+inline constexpr const char* ComputerTimePrefix = "Computer Time: ";
 
 // The error box of a failed Synchronize.
 inline constexpr const char* SyncButtonClickSuffix = " Error: (SyncButtonClick) - vrt";

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/AuxCommands.h"
+#include "app/TimeCommands.h"
 #include "resource.h"
 #include "settings/Settings.h"
 #include "ui/ErrorBox.h"
@@ -255,8 +256,8 @@ void THoralix::FormCreate() {
         const int dateFormat = ReadSetting(settings::DateFormatValue, settings::DefaultDateFormat);
         ui::ShortDateFormat() = settings::DateFormats[static_cast<size_t>(settings::DateFormatRow(dateFormat))];
         const ui::TDateTime now = ui::Now();
-        ActualTime.SetText("Computer Time: " + ui::TimeText(now));
-        ActualDate.SetText("Computer Date: " + ui::DateText(std::floor(now)));
+        ActualTime.SetText(ComputerTimePrefix + ui::TimeText(now));
+        ActualDate.SetText(ComputerDatePrefix + ui::DateText(std::floor(now)));
         shownDay_ = std::floor(now);
         Synchronized = false;
         ApplyServer(ReadSetting(settings::HostMachineValue, settings::DefaultHostMachine));
@@ -275,22 +276,22 @@ void THoralix::FormCreate() {
 void THoralix::Timer1Timer() {
     try {
         const ui::TDateTime now = CurrentTime();
-        ActualTime.SetText("Computer Time: " + ui::TimeText(now));
+        ActualTime.SetText(ComputerTimePrefix + ui::TimeText(now));
         // A new day: the computer date, and the host date while it follows the computer.
         const bool newDay = std::floor(now) != shownDay_;
         if (newDay) {
             shownDay_ = std::floor(now);
-            ActualDate.SetText("Computer Date: " + ui::DateText(shownDay_));
+            ActualDate.SetText(ComputerDatePrefix + ui::DateText(shownDay_));
         }
         if (!HostTime.Text().empty() && Synchronized) {
-            HostTime.SetText("Host Time: " + ui::TimeText(now));
-            if (newDay) HostDate.SetText("Host Date: " + ui::DateText(shownDay_));
+            HostTime.SetText(HostTimePrefix + ui::TimeText(now));
+            if (newDay) HostDate.SetText(HostDatePrefix + ui::DateText(shownDay_));
         } else if (!HostTime.Text().empty()) {
             const ui::TDateTime before = HostDateTime;
             HostDateTime += ui::EncodeTime(0, 0, 1, 0);
-            HostTime.SetText("Host Time: " + ui::TimeText(HostDateTime));
+            HostTime.SetText(HostTimePrefix + ui::TimeText(HostDateTime));
             if (ui::DecodeDate(HostDateTime).Day != ui::DecodeDate(before).Day)
-                HostDate.SetText("Host Date: " + ui::DateText(HostDateTime));
+                HostDate.SetText(HostDatePrefix + ui::DateText(HostDateTime));
         }
         if (!AutoUpdateEnabled) return;
         if (SecondsCounter >= UpdateIntervalSecs) {

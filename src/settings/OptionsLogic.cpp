@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/TimeCommands.h"
 #include "ui/ErrorBox.h"
 #include "vrtapi/Vrtregistry.h"
 
@@ -72,9 +73,9 @@ void ApplyOptions(const OptionsValues& values, IOptionsTarget& target) {
         // server time the main window holds is shown, never the empty date of 30/12/1899.
         ui::TDateTime time = target.QueryServerTime();
         if (time == 0) time = target.LastHostDateTime();
-        if (time != 0) target.SetHostDateText("Host Date: " + ui::DateText(time));
+        if (time != 0) target.SetHostDateText(app::HostDatePrefix + ui::DateText(time));
     }
-    target.SetActualDateText("Computer Date: " + ui::DateText(ui::Today()));
+    target.SetActualDateText(app::ComputerDatePrefix + ui::DateText(ui::Today()));
     if (values.AutoStart) target.InstallStartupShortcut();
 }
 
