@@ -5,16 +5,12 @@
 # so desktop and screen coordinates agree). Keys go through XTEST to the window Wine gave
 # the X input focus. Screenshots go to <build>/e2e/.
 
+. "$(dirname "${BASH_SOURCE[0]}")/session.bash"
+
 aux_init() {  # build-dir desktop-name-prefix
-    build=$(cd "$1" && pwd)
+    e2e_session "$1"
     # A desktop of this run's own: windows left by an earlier run cannot answer for ours.
     desktop="$2$$"
-    top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-    # shellcheck source=../../scripts/env.sh
-    . "$top/scripts/env.sh"
-    horalign_wine_session "$build"
-    shots="$build/e2e"
-    mkdir -p "$shots"
     work=$(mktemp -d)
     app_pid=""
     fail=0

@@ -3,10 +3,8 @@
 # window, the computer clock ticking, the status bar's two panels, the command toolbar, and
 # the Help menu with and without the "/VELQOR" switch (opened with Alt+H).
 set -euo pipefail
-build=$(cd "$1" && pwd)
-top=$(cd "$(dirname "$0")/../.." && pwd)
-. "$top/scripts/env.sh"
-horalign_wine_session "$build"
+. "$(dirname "$0")/session.bash"
+e2e_session "$1"
 
 fail=0
 problem() { echo "FAIL: $*"; fail=1; }

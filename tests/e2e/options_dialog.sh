@@ -26,10 +26,8 @@ for _ in $(seq 120); do
   sleep 1
 done
 chrony_start "$build/e2e-options-chrony"
-. "$top/scripts/env.sh"
-horalign_wine_session "$build"
-shots="$build/e2e"
-mkdir -p "$shots"
+. "$top/tests/e2e/session.bash"
+e2e_session "$build"
 
 fail=0
 problem() { echo "FAIL: $*"; fail=1; }
@@ -53,6 +51,14 @@ shot() {  # shot <name> <tree> <pattern>: the screen, and the window cut out of 
   read -r x y w h < <(rect_of "$2" "$3") || return 0
   convert "$shots/options_$1_screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$shots/options_$1.png"
   echo "screenshot: $shots/options_$1.png"
+}
+wait_options_closed() {  # until the dialog is gone, at most 10 s; leaves the last tree in $tree
+  for _ in $(seq 50); do
+    tree=$(inspect || true)
+    grep -q 'text="Options"' <<<"$tree" || return 0
+    sleep 0.2
+  done
+  return 1
 }
 wait_for() {  # wait_for <pattern> [seconds]: until the inspector shows a matching line
   local i
@@ -137,12 +143,7 @@ shot autoupdate_on "$tree" 'class="TForm" text="Options"'
 # ---- Okay ----
 dialog_tree=$(sed -n '/class="TForm" text="Options"/,$p' <<<"$tree")
 click_in "$dialog_tree" 'class="ToolbarWindow32"' 12 14
-for _ in $(seq 50); do
-  tree=$(inspect || true)
-  grep -q 'text="Options"' <<<"$tree" || break
-  sleep 0.2
-done
-grep -q 'text="Options"' <<<"$tree" && problem "Okay did not close the dialog"
+wait_options_closed || problem "Okay did not close the dialog"
 echo "$tree" | grep -E 'STATUSPANEL|Computer Date'
 
 # The panel is centred: the status bar's text carries the platform's leading tab for that.
@@ -199,12 +200,7 @@ click_in "$tree" 'class="SysTabControl32"' 20 10
 d=$(xdotool search --name '^Options$' | head -1)
 xdotool windowfocus --sync "$d" 2>/dev/null || true
 xdotool keydown alt key F4 keyup alt
-for _ in $(seq 50); do
-  tree=$(inspect || true)
-  grep -q 'text="Options"' <<<"$tree" || break
-  sleep 0.2
-done
-grep -q 'text="Options"' <<<"$tree" && problem "the close box did not close the dialog"
+wait_options_closed || problem "the close box did not close the dialog"
 [ "$(reg_value DateFormat)" = "REG_DWORD 0xb" ] || problem "closing the dialog stored a date format"
 
 wine taskkill /im horalign.exe >/dev/null 2>&1 </dev/null || true

@@ -5,14 +5,10 @@
 # <build>/e2e/. Xvfb's screen and the desktop share their coordinates (the desktop window
 # sits at 0,0), so xdotool clicks at desktop coordinates.
 
+. "$(dirname "${BASH_SOURCE[0]}")/session.bash"
+
 tray_e2e_init() {  # build-dir
-    build=$(cd "$1" && pwd)
-    top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-    # shellcheck source=../../scripts/env.sh
-    . "$top/scripts/env.sh"
-    horalign_wine_session "$build"
-    shots="$build/e2e"
-    mkdir -p "$shots"
+    e2e_session "$1"
     work=$(mktemp -d)
     desktop=HoralignTray
     wine reg add "HKCU\\Software\\Wine\\Explorer\\Desktops\\$desktop" /v EnableShell /t REG_DWORD /d 1 /f \
