@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "net/IdAntiFreezeBase.h"
@@ -49,6 +50,14 @@ bool SameAddress(const std::string& a, const std::string& b) {
     return IdTextToAddress(a) == IdTextToAddress(b);
 }
 
+// Milliseconds on the performance counter. GetTickCount64 advances in steps of 10 to 16 ms
+// (under Wine too), so a spacing measured with it can end that much short.
+uint64_t MonotonicMs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
 }  // namespace
 
 TIdSNTP::TIdSNTP(ui::TWindow* owner) : TIdUDPClient(owner) {
@@ -61,7 +70,7 @@ bool TIdSNTP::ReplyRejected(const TSntpMessage& reply) const { return net::Reply
 void TIdSNTP::WaitForRequestInterval(const std::string& address) {
     for (;;) {
         if (!requested_ || !SameAddress(address, lastAddress_)) return;
-        const uint64_t elapsed = ::GetTickCount64() - lastRequestTick_;
+        const uint64_t elapsed = MonotonicMs() - lastRequestTick_;
         if (elapsed >= MinimumRequestIntervalMs) return;
         const DWORD rest = static_cast<DWORD>(MinimumRequestIntervalMs - elapsed);
         if (!TIdAntiFreezeBase::IsInForce()) {
@@ -80,9 +89,9 @@ bool TIdSNTP::ReceiveReply(const std::string& address, int port, const TSntpMess
                            double& destination) {
     std::vector<char> buffer(ReceiveBufferBytes);
     const bool unlimited = ReceiveTimeout < 0;
-    const uint64_t deadline = ::GetTickCount64() + static_cast<uint64_t>(std::max(ReceiveTimeout, 0));
+    const uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(std::max(ReceiveTimeout, 0));
     for (bool first = true;; first = false) {
-        const uint64_t now = ::GetTickCount64();
+        const uint64_t now = MonotonicMs();
         if (!first && !unlimited && now >= deadline) return false;
         const int wait = unlimited ? ReceiveTimeout : static_cast<int>(deadline > now ? deadline - now : 0);
         std::string peerIP;
@@ -114,7 +123,7 @@ double TIdSNTP::GetDateTime() {
     SendBuffer(address, port, bytes.data(), static_cast<int>(bytes.size()));
     requested_ = true;
     lastAddress_ = address;
-    lastRequestTick_ = ::GetTickCount64();
+    lastRequestTick_ = MonotonicMs();
 
     TSntpMessage reply;
     double destination = 0;
