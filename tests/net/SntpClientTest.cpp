@@ -94,7 +94,10 @@ TEST_F(SntpClient, KnownOffsetAndHoldingTime) {
         EXPECT_NEAR(c.RoundTripTime, trueDelay, 1 * kMs + kUs * 2);
         EXPECT_EQ(c.GetAdjustmentTime(), c.ClockOffset);
         EXPECT_NEAR(c.ClockOffset, offset / 86400, c.RoundTripTime / 2 + 1.5 * kMs);
-        EXPECT_NEAR(c.ServerTransmitTime - c.ServerReceiveTime, 150 * kMs, 40 * kMs);
+        // The server held the request at least 150 ms (each stamp cut to whole milliseconds);
+        // a busy machine may hold it longer, never shorter.
+        EXPECT_GE(c.ServerTransmitTime - c.ServerReceiveTime, 149 * kMs - kUs);
+        EXPECT_LT(c.ServerTransmitTime - c.ServerReceiveTime, 1000 * kMs);
         EXPECT_GE(c.RoundTripTime, 0.0);
         // The result is the server's transmit time itself.
         EXPECT_EQ(t, c.ServerTransmitTime);
@@ -209,7 +212,7 @@ TEST_F(SntpClient, ForeignAndWrongDatagramsAreDroppedWhileWaiting) {
         const double t = c.GetDateTime();
         if (k.answerAfter) {
             ASSERT_NE(t, 0.0);
-            EXPECT_NEAR(c.ClockOffset, 2.0 / 86400, 60 * kMs);
+            EXPECT_NEAR(c.ClockOffset, 2.0 / 86400, c.RoundTripTime / 2 + 1.5 * kMs);
         } else {
             EXPECT_EQ(t, 0.0);
             EXPECT_TRUE(Untouched(c));

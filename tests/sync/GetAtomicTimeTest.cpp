@@ -117,7 +117,7 @@ TEST_F(GetAtomicTime, AdjustmentInWholeSecondsWithoutSign) {
         Rebuild();
         responder.SetHandler(SntpResponder::Answering({.OffsetSeconds = offset}));
         form->ActionGetTimeExecute();
-        EXPECT_NEAR(form->IdSNTP1.GetAdjustmentTime(), offset * kSecond, 50 * kMs);
+        EXPECT_NEAR(form->IdSNTP1.GetAdjustmentTime(), offset * kSecond, form->IdSNTP1.RoundTripTime / 2 + 1.5 * kMs);
         const double shown = std::floor(std::fabs(offset)) * kSecond;
         EXPECT_EQ(form->AdjustmentTime.Text(), "Adjustment Time: " + ui::TimeText(shown));
     }
