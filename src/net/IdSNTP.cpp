@@ -70,7 +70,7 @@ bool TIdSNTP::ReplyRejected(const TSntpMessage& reply) const { return net::Reply
 void TIdSNTP::WaitForRequestInterval(const std::string& address) {
     for (;;) {
         if (!requested_ || !SameAddress(address, lastAddress_)) return;
-        const uint64_t elapsed = MonotonicMs() - lastRequestTick_;
+        const uint64_t elapsed = MonotonicMs() - lastRequestMs_;
         if (elapsed >= MinimumRequestIntervalMs) return;
         const DWORD rest = static_cast<DWORD>(MinimumRequestIntervalMs - elapsed);
         if (!TIdAntiFreezeBase::IsInForce()) {
@@ -123,7 +123,7 @@ double TIdSNTP::GetDateTime() {
     SendBuffer(address, port, bytes.data(), static_cast<int>(bytes.size()));
     requested_ = true;
     lastAddress_ = address;
-    lastRequestTick_ = MonotonicMs();
+    lastRequestMs_ = MonotonicMs();
 
     TSntpMessage reply;
     double destination = 0;

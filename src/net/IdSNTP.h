@@ -62,7 +62,7 @@ private:
                       double& destination);
 
     std::string lastAddress_;
-    uint64_t lastRequestTick_ = 0;
+    uint64_t lastRequestMs_ = 0;
     bool requested_ = false;
     TReplyState lastState_ = TReplyState::None;
     TSntpMessage lastReply_{};

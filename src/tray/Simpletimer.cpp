@@ -59,13 +59,7 @@ LRESULT CALLBACK TSimpleTimerHandler::WindowProc(HWND hwnd, UINT msg, WPARAM wp,
     if (msg != WM_TIMER || !self) return ::DefWindowProcA(hwnd, msg, wp, lp);
     auto* timer = reinterpret_cast<TSimpleTimer*>(wp);
     if (!self->timers_.contains(timer) || !timer->running_) return 0;
-    try {
-        timer->Fire();
-    } catch (const std::exception& e) {
-        ui::Application().ShowException(e);
-    } catch (...) {
-        ui::Application().ShowException(std::exception());
-    }
+    ui::Application().Guarded([&] { timer->Fire(); });
     return 0;
 }
 

@@ -91,14 +91,9 @@ LRESULT CALLBACK TSysTrayIcon::FormSubclassProc(HWND hwnd, UINT msg, WPARAM wp, 
         icon->formHooked_ = false;
         return ::DefSubclassProc(hwnd, msg, wp, lp);
     }
-    try {
-        return reinterpret_cast<TSysTrayIcon*>(self)->HookFormProc(hwnd, msg, wp, lp);
-    } catch (const std::exception& e) {
-        ui::Application().ShowException(e);
-    } catch (...) {
-        ui::Application().ShowException(std::exception());
-    }
-    return 0;
+    LRESULT result = 0;
+    ui::Application().Guarded([&] { result = reinterpret_cast<TSysTrayIcon*>(self)->HookFormProc(hwnd, msg, wp, lp); });
+    return result;
 }
 
 LRESULT TSysTrayIcon::HookFormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

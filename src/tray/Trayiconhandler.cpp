@@ -76,13 +76,7 @@ LRESULT CALLBACK TTrayIconHandler::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LP
     switch (msg) {
         case CallbackMessage:
             if (TSysTrayIcon* icon = self ? self->Find(static_cast<UINT>(wp)) : nullptr) {
-                try {
-                    icon->HandleNotification(LOWORD(lp));
-                } catch (const std::exception& e) {
-                    ui::Application().ShowException(e);
-                } catch (...) {
-                    ui::Application().ShowException(std::exception());
-                }
+                ui::Application().Guarded([&] { icon->HandleNotification(LOWORD(lp)); });
             }
             return 0;
         case WM_DESTROY:

@@ -81,17 +81,14 @@ bool TApplication::Dispatch(MSG& msg) {
     }
     if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && msg.hwnd) {
         HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
-        // A command run by its shortcut may fail outside any window procedure: show the
-        // failure as a window procedure would, and keep the loop going.
-        try {
-            if (TWindow* w = TWindow::FromHandle(root); w && w->PreTranslate(msg)) return true;
-        } catch (const std::exception& e) {
-            ShowException(e);
-            return true;
-        } catch (...) {
-            ShowException(std::exception());
-            return true;
-        }
+        // A command run by its shortcut may fail outside any window procedure: its failure
+        // is shown as a window procedure would show it, and the key counts as handled.
+        bool handled = true;
+        Guarded([&] {
+            TWindow* w = TWindow::FromHandle(root);
+            handled = w && w->PreTranslate(msg);
+        });
+        if (handled) return true;
     }
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
@@ -173,12 +170,9 @@ LRESULT CALLBACK TApplication::AppWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     for (auto& [id, hook] : app.hooks_) hooks.push_back(hook);
     for (auto& hook : hooks) {
         LRESULT result = 0;
-        try {
-            if (hook(msg, wp, lp, result)) return result;
-        } catch (const std::exception& e) {
-            app.ShowException(e);
-            return 0;
-        }
+        bool handled = false;
+        if (!app.Guarded([&] { handled = hook(msg, wp, lp, result); })) return 0;
+        if (handled) return result;
     }
     return ::DefWindowProcA(hwnd, msg, wp, lp);
 }

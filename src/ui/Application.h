@@ -68,6 +68,21 @@ public:
     // that is not one of the program's exceptions).
     void ShowException(const std::exception& e);
 
+    // Runs `f` as a window procedure runs a handler: a failure of any kind goes to the
+    // exception display instead of leaving. True when `f` ended normally.
+    template <class F>
+    bool Guarded(F&& f) {
+        try {
+            f();
+            return true;
+        } catch (const std::exception& e) {
+            ShowException(e);
+        } catch (...) {
+            ShowException(std::exception());
+        }
+        return false;
+    }
+
     // Owner for message boxes: the active window of this thread, if any.
     HWND ActiveWindowForBox() const;
 

@@ -152,13 +152,9 @@ bool TWindow::Preprocess(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
 LRESULT TWindow::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     HWND hwnd = hwnd_;
     LRESULT result = 0;
-    try {
+    Application().Guarded([&] {
         if (!Preprocess(msg, wp, lp, result)) result = WndProc(msg, wp, lp);
-    } catch (const std::exception& e) {
-        Application().ShowException(e);
-    } catch (...) {
-        Application().ShowException(std::exception());
-    }
+    });
     if (msg == WM_NCDESTROY && hwnd_ == hwnd) {
         ::RemovePropA(hwnd, kSelfProp);
         if (original_) ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));

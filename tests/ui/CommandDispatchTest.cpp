@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "sys/Seams.h"
 #include "ui/Action.h"
 #include "ui/Application.h"
+#include "ui/Exception.h"
 #include "ui/Form.h"
 #include "ui/ImageList.h"
 #include "ui/Menu.h"
@@ -104,6 +106,34 @@ TEST_F(CommandDispatch, ShortCutsRunTheirCommandsEvenWhenHiddenButNotWhenDisable
     EXPECT_EQ(help.runs, 1);
     EXPECT_EQ(settings.runs, 1);
     EXPECT_EQ(about.runs, 1);
+}
+
+// A command run by its shortcut runs outside any window procedure. Its failure, with one of
+// the program's exceptions or with anything else, shows the error box once; the key counts
+// as handled and the program goes on.
+TEST_F(CommandDispatch, AFailingShortCutCommandShowsTheErrorBoxAndTheLoopGoesOn) {
+    std::vector<std::string> boxes;
+    sys::SeamGuard guard(sys::MessageBoxA, [&](HWND, LPCSTR text, LPCSTR, UINT) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    int tries = 0;
+    help.OnExecute = [&] {
+        if (++tries == 1) throw ui::Exception("Host not found.");
+        throw 42;
+    };
+    HeldKeys none(false, false);
+    for (int i = 0; i < 2; ++i) {
+        ::PostMessageA(form->Handle(), WM_KEYDOWN, VK_F3, 0);
+        ui::Application().ProcessMessages();
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("Host not found"), std::string::npos);
+    EXPECT_EQ(boxes[1].find("Host not found"), std::string::npos);
+    help.OnExecute = [&] { ++help.runs; };
+    ::PostMessageA(form->Handle(), WM_KEYDOWN, VK_F3, 0);
+    ui::Application().ProcessMessages();
+    EXPECT_EQ(help.runs, 1);
 }
 
 TEST_F(CommandDispatch, MenuShowsShortCutsAndImagesAndLeavesOutHiddenCommands) {
