@@ -28,22 +28,10 @@ aux_cleanup() {
     fi
     wine reg delete 'HKCU\Software\Horalix\G_r' /f >/dev/null 2>&1 </dev/null || true
     [ -n "${aux_extra_cleanup:-}" ] && $aux_extra_cleanup
+    inspect_cleanup
     ((own_display)) && horalign_stop
     rm -rf "$work"
     exit "$rc"
-}
-
-problem() { echo "FAIL: $*" >&2; fail=1; }
-
-# The window inspector, run inside the virtual desktop (windows of another desktop are not
-# enumerated). Prints its records without carriage returns. The desktop does not pass on
-# the inspector's exit status, so callers look for the records instead. The records come
-# through a pipe, which ends when the inspector has written them all (the explorer that
-# starts it returns earlier). Should that explorer be the one that owns the desktop, it
-# would hold the pipe as long as the desktop lives: the time-outs end the wait then.
-inspect() {
-    timeout 60 wine explorer "/desktop=$desktop,1024x768" "$build/inspector.exe" "$@" 2>/dev/null </dev/null |
-        timeout 60 tr -d '\r' || true
 }
 
 # Whether a visible top-level window captioned `title` is there.
@@ -52,9 +40,6 @@ has_window() {  # title
     tree=$(inspect "$1")
     grep -aq "^WINDOW .* text=\"$1\" .*visible=1" <<<"$tree"
 }
-
-# The field `name` of a record line: name="text" or name=value.
-field() { sed -n "s/.* $1=\"\\([^\"]*\\)\".*/\\1/p; t; s/.* $1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
 
 # Waits until a window captioned `title` is visible; prints its tree.
 wait_window() {  # title [seconds]

@@ -7,10 +7,6 @@ set -euo pipefail
 e2e_session "$1"
 
 fail=0
-problem() { echo "FAIL: $*"; fail=1; }
-. "$top/tests/e2e/inspect.bash"
-# The field `name` of a record line: name="text" or name=value.
-field() { sed -n "s/.* $1=\"\\([^\"]*\\)\".*/\\1/p; t; s/.* $1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
 
 pid=""
 start() {

@@ -30,9 +30,6 @@ chrony_start "$build/e2e-options-chrony"
 e2e_session "$build"
 
 fail=0
-problem() { echo "FAIL: $*"; fail=1; }
-. "$top/tests/e2e/inspect.bash"
-field() { sed -n "s/.* $1=\"\\([^\"]*\\)\".*/\\1/p; t; s/.* $1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
 # The window record of the first line matching a pattern, and its rectangle's numbers.
 rect_of() {  # rect_of <tree> <pattern> -> "x y w h"
   local line

@@ -12,3 +12,14 @@ e2e_session() {  # build-dir
     shots="$build/e2e"
     mkdir -p "$shots"
 }
+
+# The window inspector (tests/e2e/inspect.bash).
+. "$(dirname "${BASH_SOURCE[0]}")/inspect.bash"
+
+# The field `name` of an inspector record: name="text" or name=value.
+field() {  # name record
+    sed -n "s/.* $1=\"\\([^\"]*\\)\".*/\\1/p; t; s/.* $1=\\([^ ]*\\).*/\\1/p" <<<"$2"
+}
+
+# A failed check: reported, and the script goes on (its end status is $fail).
+problem() { echo "FAIL: $*" >&2; fail=1; }

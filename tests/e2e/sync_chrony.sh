@@ -148,7 +148,7 @@ nsenter -t "$ns_pid" -n -m wine explorer "/desktop=$desktop,1024x768" "$build/ho
 
 # The main window: the top-level window captioned "Horalign".
 horalign_line() { inspect | grep -E '^WINDOW .* parent=0x0 .* text="Horalign" ' | head -1; }
-main_visible() { [ "$(field "$(horalign_line)" visible)" = 1 ]; }
+main_visible() { [ "$(field visible "$(horalign_line)")" = 1 ]; }
 main_gone() { [ -z "$(horalign_line)" ]; }
 # The main window's tree: its labels, status panels and toolbar buttons.
 window_tree() { inspect | grep -v '^WINDOW .* class="tooltips_class32" '; }
@@ -185,7 +185,7 @@ tray_tooltip() {
 # A click on the white panel of the main window, so that it has the keyboard.
 focus_main() {
     local rect x y w h
-    rect=$(field "$(horalign_line)" rect)
+    rect=$(field rect "$(horalign_line)")
     IFS=, read -r x y w h <<<"$rect"
     xdotool mousemove $((x + w / 2)) $((y + h - 60)) click 1
     sleep 0.3

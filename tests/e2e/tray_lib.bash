@@ -24,6 +24,7 @@ tray_e2e_cleanup() {
         # Whatever this test started in the build's private prefix goes with it.
         wineserver -k >/dev/null 2>&1 || true
     fi
+    inspect_cleanup
     ((own_display)) && horalign_stop
     rm -rf "$work"
     exit "$rc"
@@ -103,20 +104,9 @@ tray_wait_no_icon() {  # ico-file name-for-screenshot [seconds]
     fail "icon $(basename "$1") still in the notification area (see $last_shot)"
 }
 
-# The window inspector, run inside the virtual desktop (windows of another desktop are not
-# enumerated). Prints its lines without carriage returns.
-inspect() {  # inspector arguments
-    timeout 60 wine explorer "/desktop=$desktop,1024x768" "$build/inspector.exe" "$@" 2>/dev/null </dev/null |
-        tr -d '\r' || true
-}
-
 # The inspector's line for Horalign's main window, or nothing.
 main_window_line() {
     inspect --all | grep -E '^WINDOW .* parent=0x0 class="TForm" text="Horalign" ' | head -1
-}
-
-field() {  # line name -> value of name=value
-    sed -n "s/.* $2=\\([^ ]*\\).*/\\1/p" <<<"$1"
 }
 
 # Number of visible task buttons on the taskbar (the start button at the left edge is not
@@ -125,7 +115,7 @@ task_buttons() {
     local tray
     tray=$(inspect "" | grep -E '^WINDOW .* class="Shell_TrayWnd" ' | head -1)
     [ -n "$tray" ] || { echo 0; return; }
-    inspect "" | awk -v p="parent=$(field "$tray" hwnd)" '
+    inspect "" | awk -v p="parent=$(field hwnd "$tray")" '
         $0 ~ /^WINDOW / && index($0, " " p " ") && /class="Button"/ && / visible=1 / {
             split($0, a, " rect="); split(a[2], r, ","); if (r[1] + 0 > 0) n++ }
         END { print n + 0 }'

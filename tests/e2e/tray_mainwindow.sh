@@ -23,11 +23,11 @@ restore_settings() {
 }
 trap 'restore_settings; tray_e2e_cleanup' EXIT
 
-main_visible() { [ "$(field "$(main_window_line)" visible)" = 1 ]; }
+main_visible() { [ "$(field visible "$(main_window_line)")" = 1 ]; }
 main_hidden() {
     local line
     line=$(main_window_line)
-    [ -n "$line" ] && [ "$(field "$line" visible)" = 0 ]
+    [ -n "$line" ] && [ "$(field visible "$line")" = 0 ]
 }
 main_gone() { [ -z "$(main_window_line)" ]; }
 buttons_are() { [ "$(task_buttons)" = "$1" ]; }
@@ -107,7 +107,7 @@ echo "started minimised: the icon alone"
 tray_menu_click first tray_main_start_minimized_restore
 wait_until 10 "Restore did not show the window that started minimised" main_visible
 line=$(main_window_line)
-[ "$(field "$line" rect | cut -d, -f1)" != -32000 ] || fail "restored, but still minimised: $line"
+[ "$(field rect "$line" | cut -d, -f1)" != -32000 ] || fail "restored, but still minimised: $line"
 wait_until 10 "the task button did not come back" buttons_are 1
 shot tray_main_start_minimized_restored
 echo "restored from the tray menu, in the normal state"
