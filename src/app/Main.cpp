@@ -1,31 +1,6 @@
-// Program entry: the application object, the main window, the message loop, and the
-// display of a failure that escapes them.
+// Program entry.
 #include <windows.h>
 
-#include <exception>
+#include "app/Program.h"
 
-#include "app/AuxCommands.h"
-#include "app/Timesyncunit.h"
-#include "ui/Application.h"
-#include "ui/ErrorBox.h"
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    ui::TApplication& app = ui::Application();
-    try {
-        app.Initialize(instance);
-        app.Title = "Horalign";
-        app.HelpFile = app::HelpFilePath(app.ExeName());
-        app::THoralix horalix;
-        app.MainForm = &horalix;
-        if (app.ShowMainForm) horalix.ShowAsMainForm();
-        app.Run();
-        app.MainForm = nullptr;
-    } catch (const std::exception& e) {
-        app.MainForm = nullptr;
-        app.ShowException(e);  // the program's exceptions show their message, others nothing
-    } catch (...) {
-        app.MainForm = nullptr;
-        ui::ShowErrorBox("");
-    }
-    return 0;
-}
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) { return app::RunProgram(instance); }
