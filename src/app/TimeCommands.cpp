@@ -52,8 +52,8 @@ void THoralix::ActionGetTimeExecute() {
         StatusBar1.SetPanelText(0, UsedPrefix + ServerDisplayName);
         HostTime.SetText(HostTimePrefix + ui::TimeText(HostDateTime));
         HostDate.SetText(HostDatePrefix + ui::DateText(HostDateTime));
-        RoundTripDelay.SetText(RoundTripDelayPrefix + ui::TimeText(IdSNTP1.RoundTripTime));
-        AdjustmentTime.SetText(AdjustmentTimePrefix + ui::TimeText(IdSNTP1.GetAdjustmentTime()));
+        RoundTripDelay.SetText(RoundTripDelayPrefix + ui::DurationText(IdSNTP1.RoundTripTime));
+        AdjustmentTime.SetText(AdjustmentTimePrefix + ui::DurationText(IdSNTP1.GetAdjustmentTime()));
         Synchronized = false;
         SyncButton.SetEnabled(true);
         SysTrayIcon1.SetIconIndex(shownImage);

@@ -168,4 +168,27 @@ std::string TimeText(TDateTime value) {
     return buf;
 }
 
+std::string UserTimeSeparator() {
+    char buf[8] = {};
+    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIME, buf, sizeof buf) <= 1) return ":";
+    return buf;
+}
+
+std::string FormatDuration(TDateTime span, const std::string& separator) {
+    // Like the time texts: rounded to whole milliseconds, then seconds truncated. Ten
+    // thousand years of milliseconds fit easily in 64 bits; anything beyond is no real span.
+    constexpr double MaxMs = 10000.0 * 366.0 * MSecsPerDay;
+    const double ms = std::fabs(span) * MSecsPerDay;
+    const int64_t total = std::isfinite(ms) && ms < MaxMs ? std::llround(ms) / 1000 : 0;
+    const int64_t days = total / 86400;
+    const int64_t rest = total % 86400;
+    std::string out;
+    if (days > 0) out = std::to_string(days) + " d ";
+    out += std::to_string(rest / 3600) + separator + TwoDigits(static_cast<int>(rest / 60 % 60)) + separator +
+           TwoDigits(static_cast<int>(rest % 60));
+    return out;
+}
+
+std::string DurationText(TDateTime span) { return FormatDuration(span, UserTimeSeparator()); }
+
 }  // namespace ui

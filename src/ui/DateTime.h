@@ -53,4 +53,12 @@ std::string UserDateSeparator();
 // seconds truncated.
 std::string TimeText(TDateTime value);
 
+// Duration text: a length of time, never a clock reading, so never AM/PM: "h:mm:ss" with
+// the user's time separator, and whole days in front when the span is a day or more
+// ("3 d 0:00:05"). Whole seconds (truncated) and no sign; a span that is not finite or too
+// large to count reads as "0:00:00".
+std::string DurationText(TDateTime span);
+std::string FormatDuration(TDateTime span, const std::string& separator);
+std::string UserTimeSeparator();
+
 }  // namespace ui

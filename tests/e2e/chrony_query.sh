@@ -98,6 +98,9 @@ rc=$?
 set -e
 tr -d '\r' <"$CHRONY_DIR/silent.raw"
 [ "$rc" -ne 0 ] || { echo "FAIL: no server on 127.0.0.2, yet exit 0"; exit 1; }
+# Without a usable reply the window shows none of its four texts, and neither does the tool.
+! grep -Eq '^(Host Time|Host Date|Approx. Round trip delay|Adjustment Time)' "$CHRONY_DIR/silent.raw" ||
+  { echo "FAIL: window texts printed without a usable reply"; exit 1; }
 
 # A name that cannot be resolved is a network error: exit 2 with the socket error's text.
 # Inside the namespace the resolver reads only our hosts file, so nothing leaves the machine.
@@ -110,4 +113,20 @@ set -e
 tr -d '\r' <"$CHRONY_DIR/unknown.raw"
 [ "$rc" -eq 2 ] || { echo "FAIL: an unknown host gave exit $rc, not 2"; exit 1; }
 grep -q '^Network error: Socket Error # ' "$CHRONY_DIR/unknown.raw" || { echo "FAIL: no socket error text"; exit 1; }
+# The usage: help on stdout with exit 0 ("/?" is not a host name); an empty, unknown or
+# extra argument is a usage error with exit 3.
+for arg in --help -h '/?'; do
+  set +e
+  out=$(wine "$build/horalign-query.exe" "$arg" 2>/dev/null </dev/null | tr -d '\r')
+  rc=$?
+  set -e
+  [ "$rc" -eq 0 ] && grep -q '^usage: horalign-query' <<<"$out" || { echo "FAIL: '$arg' gave exit $rc: $out"; exit 1; }
+done
+for args in "''" "--bogus" "127.0.0.1 127.0.0.2"; do
+  set +e
+  eval "wine \"\$build/horalign-query.exe\" $args" >/dev/null 2>"$CHRONY_DIR/usage.err" </dev/null
+  rc=$?
+  set -e
+  [ "$rc" -eq 3 ] && grep -q '^usage:' "$CHRONY_DIR/usage.err" || { echo "FAIL: arguments $args gave exit $rc"; exit 1; }
+done
 echo "PASS"

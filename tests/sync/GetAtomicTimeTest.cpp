@@ -68,9 +68,9 @@ TEST_F(GetAtomicTime, SuccessFillsTheFourLabels) {
     EXPECT_LE(form->HostDateTime, after + 5.25 * kSecond + 2 * kMs);
     EXPECT_EQ(form->HostTime.Text(), "Host Time: " + ui::TimeText(form->HostDateTime));
     EXPECT_EQ(form->HostDate.Text(), "Host Date: " + ui::DateText(form->HostDateTime));
-    // Below a second the delay reads as midnight.
-    EXPECT_EQ(form->RoundTripDelay.Text(), "Approx. Round trip delay " + ui::TimeText(0));
-    EXPECT_EQ(form->AdjustmentTime.Text(), "Adjustment Time: " + ui::TimeText(ui::EncodeTime(0, 0, 5, 0)));
+    // Below a second the delay reads as no time at all.
+    EXPECT_EQ(form->RoundTripDelay.Text(), "Approx. Round trip delay " + ui::DurationText(0));
+    EXPECT_EQ(form->AdjustmentTime.Text(), "Adjustment Time: " + ui::DurationText(ui::EncodeTime(0, 0, 5, 0)));
     EXPECT_EQ(Panel0(), "Used: NIST 1, Gaithersburg, Maryland");
     EXPECT_TRUE(form->SyncButton.Enabled());
     EXPECT_FALSE(form->Synchronized);
@@ -110,16 +110,24 @@ TEST_F(GetAtomicTime, CommandsDuringTheWaitAreTurnedAway) {
     EXPECT_EQ(Panel0(), "Time Adjustment complete");
 }
 
-// The adjustment is shown in whole seconds and without its sign.
-TEST_F(GetAtomicTime, AdjustmentInWholeSecondsWithoutSign) {
-    for (const double offset : {5.25, -5.25, 65.5}) {
-        SCOPED_TRACE(offset);
+// The adjustment is a duration: whole seconds, no sign, never AM/PM, whole days in front.
+TEST_F(GetAtomicTime, AdjustmentIsADurationInWholeSecondsWithoutSign) {
+    const std::string sep = ui::UserTimeSeparator();
+    const struct {
+        double offset;
+        std::string shown;
+    } cases[] = {{5.25, "0" + sep + "00" + sep + "05"},
+                 {-5.25, "0" + sep + "00" + sep + "05"},
+                 {65.5, "0" + sep + "01" + sep + "05"},
+                 {3 * 86400 + 5.25, "3 d 0" + sep + "00" + sep + "05"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
         Rebuild();
-        responder.SetHandler(SntpResponder::Answering({.OffsetSeconds = offset}));
+        responder.SetHandler(SntpResponder::Answering({.OffsetSeconds = c.offset}));
         form->ActionGetTimeExecute();
-        EXPECT_NEAR(form->IdSNTP1.GetAdjustmentTime(), offset * kSecond, form->IdSNTP1.RoundTripTime / 2 + 1.5 * kMs);
-        const double shown = std::floor(std::fabs(offset)) * kSecond;
-        EXPECT_EQ(form->AdjustmentTime.Text(), "Adjustment Time: " + ui::TimeText(shown));
+        EXPECT_NEAR(form->IdSNTP1.GetAdjustmentTime(), c.offset * kSecond, form->IdSNTP1.RoundTripTime / 2 + 1.5 * kMs);
+        EXPECT_EQ(form->AdjustmentTime.Text(), "Adjustment Time: " + c.shown);
+        EXPECT_EQ(form->RoundTripDelay.Text(), "Approx. Round trip delay 0" + sep + "00" + sep + "00");
     }
 }
 

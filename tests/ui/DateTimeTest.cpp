@@ -2,6 +2,9 @@
 
 #include "ui/DateTime.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using namespace ui;
@@ -52,6 +55,31 @@ TEST(DateTime, TimeTextTruncatesSeconds) {
     EXPECT_EQ(a, b);
     EXPECT_NE(a.find("05"), std::string::npos);
     EXPECT_NE(a.find("09"), std::string::npos);
+}
+
+TEST(DateTime, DurationsAreSpansNotClockTimes) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        TDateTime span;
+        const char* expected;
+    } cases[] = {
+        {0.0, "0:00:00"},
+        {3 * OneSecond, "0:00:03"},
+        {-3 * OneSecond, "0:00:03"},                   // no sign: the adjustment's direction is not shown
+        {EncodeTime(0, 0, 2, 999), "0:00:02"},         // whole seconds, truncated
+        {2 * OneSecond + 999.6 * OneMillisecond, "0:00:03"},  // rounded to the millisecond first
+        {EncodeTime(13, 5, 9, 0), "13:05:09"},         // never AM/PM
+        {3.0 + 5 * OneSecond, "3 d 0:00:05"},          // a clock three days off
+        {-(1.0 + EncodeTime(23, 59, 59, 0)), "1 d 23:59:59"},
+        {inf, "0:00:00"},
+        {std::nan(""), "0:00:00"},
+        {1e300, "0:00:00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatDuration(c.span, ":"), c.expected) << c.span;
+    EXPECT_EQ(FormatDuration(EncodeTime(1, 2, 3, 0), "."), "1.02.03");
+    // With the user's separator, and without AM/PM in a 12-hour locale.
+    const std::string shown = DurationText(EncodeTime(0, 0, 3, 0));
+    EXPECT_EQ(shown, "0" + UserTimeSeparator() + "00" + UserTimeSeparator() + "03");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // sets the clock. Without HOST it asks the server chosen in the settings.
 //
 // Exit status: 0 a usable reply, 1 no usable reply (none came, or it was rejected),
-// 2 a network error (or another failure of the exchange).
+// 2 a network error (or another failure of the exchange), 3 a usage error. "--help", "-h"
+// and "/?" print the usage and exit 0.
 #include <windows.h>
 
 #include <cstdio>
@@ -47,21 +48,33 @@ const char* LeapText(int leap) {
     }
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: horalign-query [HOST]\n"
-                 "Asks the time server HOST (name or dotted address; default: the server chosen in\n"
-                 "Horalign's settings) once, and prints the server's time, the round-trip delay and\n"
-                 "the adjustment this computer's clock needs. Never sets the clock.\n"
-                 "Exit status: 0 usable reply, 1 no usable reply, 2 network error.\n");
-    return 2;
-}
+constexpr int UsageErrorStatus = 3;
+
+constexpr const char* UsageText =
+    "usage: horalign-query [HOST]\n"
+    "Asks the time server HOST (name or dotted address; default: the server chosen in\n"
+    "Horalign's settings) once, and prints the server's time, the round-trip delay and\n"
+    "the adjustment this computer's clock needs. Never sets the clock.\n"
+    "Exit status: 0 usable reply, 1 no usable reply, 2 network error, 3 usage error.\n";
+
+bool IsHelp(const std::string& arg) { return arg == "-h" || arg == "--help" || arg == "/?"; }
+
+// A host name or address never starts with '-' or '/'; such an argument is a switch this
+// tool does not have.
+bool IsHostArgument(const std::string& arg) { return !arg.empty() && arg[0] != '-' && arg[0] != '/'; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     sys::MessageBoxA = ConsoleBox;
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) return Usage();
+    if (argc == 2 && IsHelp(argv[1])) {
+        std::fputs(UsageText, stdout);
+        return 0;
+    }
+    if (argc > 2 || (argc == 2 && !IsHostArgument(argv[1]))) {
+        std::fputs(UsageText, stderr);
+        return UsageErrorStatus;
+    }
 
     ui::ShortDateFormat() =
         settings::DateFormats[settings::DateFormatRow(ReadSetting(settings::DateFormatValue, settings::DefaultDateFormat))];
@@ -81,15 +94,18 @@ int main(int argc, char** argv) {
         const double hostTime = sntp.GetDateTime();
 
         std::printf("Used: %s\n", name.c_str());
-        std::printf("Host Time: %s\n", ui::TimeText(hostTime).c_str());
-        std::printf("Host Date: %s\n", ui::DateText(hostTime).c_str());
-        std::printf("Approx. Round trip delay %s\n", ui::TimeText(sntp.RoundTripTime).c_str());
-        std::printf("Adjustment Time: %s\n", ui::TimeText(sntp.GetAdjustmentTime()).c_str());
-
         using State = net::TIdSNTP::TReplyState;
         if (sntp.LastReplyState() == State::NoReply) {
             std::printf("No usable reply: no reply from %s within %d ms\n", host.c_str(), sntp.ReceiveTimeout);
             return 1;
+        }
+        // The window's four texts only for a usable reply: without one the window shows
+        // none of them.
+        if (sntp.LastReplyState() != State::Rejected) {
+            std::printf("Host Time: %s\n", ui::TimeText(hostTime).c_str());
+            std::printf("Host Date: %s\n", ui::DateText(hostTime).c_str());
+            std::printf("Approx. Round trip delay %s\n", ui::DurationText(sntp.RoundTripTime).c_str());
+            std::printf("Adjustment Time: %s\n", ui::DurationText(sntp.GetAdjustmentTime()).c_str());
         }
         const net::TSntpMessage& reply = sntp.LastReply();
         std::printf("Offset: %+.1f ms\n", sntp.GetAdjustmentTime() * 86400000.0);
