@@ -24,6 +24,7 @@ void THoralix::ActionShowSettingsExecute() {
                 return IdSNTP1.GetDateTime();
             },
             .InstallStartupShortcut = [this] { InstallStartupShortcut(); },
+            .RemoveStartupShortcut = [] { settings::RemoveStartupShortcut(ui::Application().ExeName()); },
         });
         settings::TOptionsForm form(*this, {&ImageListNormal, &ImageListHot, &ImageListDisabled}, target);
         form.ShowModal();

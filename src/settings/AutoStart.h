@@ -18,4 +18,13 @@ std::string StartupShortcutPath(const std::string& folder);
 // in the error box; nothing is written then.
 void InstallStartupShortcut(const std::string& exePath);
 
+// Removes "<Startup>\Horalign.lnk" when it is a shortcut to `exePath`; any other file of that
+// name (someone else's shortcut, not a shortcut at all) stays. No Startup folder or no file:
+// nothing to do. A failure to remove it is shown in the error box.
+void RemoveStartupShortcut(const std::string& exePath);
+
+// The target path a shortcut file names, read without resolving it (nothing is searched for
+// or changed); empty when the file cannot be read as a shortcut.
+std::string ShortcutTarget(const std::string& linkFile);
+
 }  // namespace settings

@@ -77,6 +77,7 @@ void ApplyOptions(const OptionsValues& values, IOptionsTarget& target) {
     }
     target.SetActualDateText(app::ComputerDatePrefix + ui::DateText(ui::Today()));
     if (values.AutoStart) target.InstallStartupShortcut();
+    else target.RemoveStartupShortcut();
 }
 
 bool ConfirmOptions(const OptionsValues& values, IOptionsTarget& target) {

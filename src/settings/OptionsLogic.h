@@ -70,10 +70,12 @@ public:
     virtual ui::TDateTime LastHostDateTime() const = 0;
     virtual void SetActualDateText(const std::string& text) = 0;
     virtual void InstallStartupShortcut() = 0;
+    virtual void RemoveStartupShortcut() = 0;
 };
 
 // Applies the values in order: automatic flag, interval, "Auto" panel, server, short date
-// format, host date (only when shown), computer date, Startup shortcut (only when asked).
+// format, host date (only when shown), computer date, and the Startup shortcut: written when
+// asked for, removed (when it is ours) when not.
 void ApplyOptions(const OptionsValues& values, IOptionsTarget& target);
 
 // The confirm step. Refused values show the "No Autotime specified" notice and give false

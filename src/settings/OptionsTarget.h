@@ -24,6 +24,7 @@ struct MainWindowParts {
     // One exchange of the SNTP client with its host (0 without a usable reply).
     std::function<ui::TDateTime()> GetDateTime;
     std::function<void()> InstallStartupShortcut;
+    std::function<void()> RemoveStartupShortcut;
 };
 
 class TMainWindowOptions : public IOptionsTarget {
@@ -41,6 +42,9 @@ public:
     void SetActualDateText(const std::string& text) override { parts_.ActualDate.SetText(text); }
     void InstallStartupShortcut() override {
         if (parts_.InstallStartupShortcut) parts_.InstallStartupShortcut();
+    }
+    void RemoveStartupShortcut() override {
+        if (parts_.RemoveStartupShortcut) parts_.RemoveStartupShortcut();
     }
 
 private:

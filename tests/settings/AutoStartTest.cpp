@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "AutoStartFixture.h"
@@ -101,6 +102,29 @@ TEST(AutoStart, StartupFolderTooDeepForTheBufferWritesNothing) {
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Text, "Startup folder path too long - Error: (AutoStart) - vrt.");
     EXPECT_FALSE(Exists(deep + "\\Horalign.lnk"));
+}
+
+TEST(AutoStart, FailureToRemoveOurShortcutIsReported) {
+    ui::Application().Title = "Horalign";
+    BoxRecorder boxes;
+    TempFolder startup("hx_startup_ro");
+    StartupFolderRedirect redirect(startup.Root());
+    const std::string exe = ui::Application().ExeName();
+    const std::string link = startup.Root() + "\\Horalign.lnk";
+    settings::InstallStartupShortcut(exe);
+    ASSERT_TRUE(::SetFileAttributesA(link.c_str(), FILE_ATTRIBUTE_READONLY));
+    settings::RemoveStartupShortcut(exe);
+    ::SetFileAttributesA(link.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(Exists(link));
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text.rfind("Cannot remove " + link + " (error ", 0), 0u) << boxes.Boxes[0].Text;
+    EXPECT_TRUE(boxes.Boxes[0].Text.ends_with(") - Error: (AutoStart) - vrt.")) << boxes.Boxes[0].Text;
+
+    // A differently spelt path to the same executable is still ours.
+    std::string upper = exe;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    settings::RemoveStartupShortcut(upper);
+    EXPECT_FALSE(Exists(link));
 }
 
 }  // namespace

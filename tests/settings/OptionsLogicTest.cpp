@@ -90,8 +90,9 @@ TEST_F(OptionsTest, ConfirmStoresAllSevenAndAppliesInOrder) {
     };
     EXPECT_EQ(stored, expected);
 
-    // No query while no server date is shown; no shortcut when not asked for.
-    EXPECT_EQ(target.Calls, (Calls{"auto on", "interval 5400", "panel 'Auto'", "server 6", "actual date"}));
+    // No query while no server date is shown; the shortcut removed when not asked for.
+    EXPECT_EQ(target.Calls,
+              (Calls{"auto on", "interval 5400", "panel 'Auto'", "server 6", "actual date", "no shortcut"}));
     EXPECT_EQ(ui::ShortDateFormat(), "yyyy/mm/dd");
     EXPECT_EQ(target.ActualDate, "Computer Date: " + Date("yyyy/mm/dd", ui::Today()));
 }
@@ -131,7 +132,7 @@ TEST_F(OptionsTest, ShownHostDateIsRerenderedFromOneQueryToTheNewServer) {
         EXPECT_TRUE(settings::ConfirmOptions(v, target));
         const std::string host = settings::Servers[2].Host;
         EXPECT_EQ(target.Calls, (Calls{"auto off", "interval 3600", "panel ''", "server 2", "query " + host,
-                                       "host date", "actual date"}));
+                                       "host date", "actual date", "no shortcut"}));
         EXPECT_EQ(target.HostDate, c.expected);
     }
     EXPECT_TRUE(boxes_.Boxes.empty());
@@ -152,7 +153,7 @@ TEST_F(OptionsTest, FailedQueryIsReportedAndSkipsTheRestButClosesTheDialog) {
     EXPECT_EQ(options_test::RegQuerySettings().at("AutoStart"), "REG_DWORD 0x1");  // stored all the same
 }
 
-TEST_F(OptionsTest, AutoStartWritesTheShortcutEachTimeAndUncheckingRemovesNothing) {
+TEST_F(OptionsTest, AutoStartWritesTheShortcutEachTimeAndUncheckingRemovesOnlyOurs) {
     testsupport::TempFolder startup("hx_options_startup");
     autostart_test::StartupFolderRedirect redirect(startup.Root());
     const std::string link = startup.Root() + "\\Horalign.lnk";
@@ -167,12 +168,33 @@ TEST_F(OptionsTest, AutoStartWritesTheShortcutEachTimeAndUncheckingRemovesNothin
     ASSERT_TRUE(::DeleteFileA(link.c_str()));
     ASSERT_TRUE(settings::ConfirmOptions(v, target));
     EXPECT_EQ(startup.Files(), std::vector<std::string>{"Horalign.lnk"});
+    EXPECT_EQ(std::count(target.Calls.begin(), target.Calls.end(), "shortcut"), 2);
 
+    // Unchecked: our shortcut goes, so the program no longer starts with Windows.
     v.AutoStart = false;
     ASSERT_TRUE(settings::ConfirmOptions(v, target));
-    EXPECT_EQ(startup.Files(), std::vector<std::string>{"Horalign.lnk"});
-    EXPECT_EQ(std::count(target.Calls.begin(), target.Calls.end(), "shortcut"), 2);
+    EXPECT_EQ(startup.Files(), std::vector<std::string>{});
     EXPECT_EQ(options_test::RegQuerySettings().at("AutoStart"), "REG_DWORD 0x0");
+    // Nothing there: nothing to do, nothing to report.
+    ASSERT_TRUE(settings::ConfirmOptions(v, target));
+    EXPECT_TRUE(boxes_.Boxes.empty());
+
+    // Files of that name that are not our shortcut stay as they are.
+    const std::string notepad = "C:\\windows\\notepad.exe";
+    ASSERT_TRUE(::CreateShortcutLink(link, notepad, "someone else's", "", notepad, 0, ""));
+    ASSERT_TRUE(settings::ConfirmOptions(v, target));
+    EXPECT_EQ(settings::ShortcutTarget(link), notepad);
+    ASSERT_TRUE(::DeleteFileA(link.c_str()));
+    {
+        HANDLE f = ::CreateFileA(link.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        ::WriteFile(f, "not a shortcut", 14, &written, nullptr);
+        ::CloseHandle(f);
+    }
+    ASSERT_TRUE(settings::ConfirmOptions(v, target));
+    EXPECT_EQ(startup.Files(), std::vector<std::string>{"Horalign.lnk"});
+    EXPECT_EQ(settings::ShortcutTarget(link), "");
     EXPECT_TRUE(boxes_.Boxes.empty());
 }
 

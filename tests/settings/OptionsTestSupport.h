@@ -80,6 +80,10 @@ public:
         Calls.push_back("shortcut");
         if (WriteShortcut) settings::InstallStartupShortcut(ui::Application().ExeName());
     }
+    void RemoveStartupShortcut() override {
+        Calls.push_back("no shortcut");
+        if (WriteShortcut) settings::RemoveStartupShortcut(ui::Application().ExeName());
+    }
 };
 
 // The settings key emptied before and after, boxes recorded, the short date format restored.
