@@ -14,8 +14,8 @@
 namespace app {
 
 void THoralix::DefineTimeClient() {
-    // The row of the settings replaces the host in the create step.
-    IdSNTP1.Host = settings::Servers[0].Host;
+    // The client's own default host; the stored row replaces it in the create step.
+    IdSNTP1.Host = settings::Servers[settings::DefaultClientHostRow].Host;
     IdSNTP1.Port = SntpPort;
     IdSNTP1.ReceiveTimeout = SntpReceiveTimeoutMs;
     IdSNTP1.OnStatus = [this](net::TIdComponent* sender, net::TIdStatus status, const std::string& text) {

@@ -1,4 +1,6 @@
 // The main window's Show Settings command and its start-with-Windows routine.
+#include "app/AuxCommands.h"
+#include "app/TimeCommands.h"
 #include "app/Timesyncunit.h"
 #include "settings/AutoStart.h"
 #include "settings/Options.h"
@@ -13,7 +15,6 @@ void THoralix::ActionShowSettingsExecute() {
             .UpdateIntervalSecs = UpdateIntervalSecs,
             .StatusBar1 = StatusBar1,
             .HostDate = HostDate,
-            .ActualDate = ActualDate,
             .HostDateTime = HostDateTime,
             .ApplyServer = [this](int row) { ApplyServer(row); },
             .GetDateTime = [this]() -> ui::TDateTime {
@@ -25,6 +26,9 @@ void THoralix::ActionShowSettingsExecute() {
             },
             .InstallStartupShortcut = [this] { InstallStartupShortcut(); },
             .RemoveStartupShortcut = [] { settings::RemoveStartupShortcut(ui::Application().ExeName()); },
+            .ShowHostDate = [this](const std::string& date) { HostDate.SetText(HostDatePrefix + date); },
+            .ShowComputerDate = [this](const std::string& date) { ActualDate.SetText(ComputerDatePrefix + date); },
+            .ShowHelp = [](HWND owner) { ShowHelp(owner); },
         });
         settings::TOptionsForm form(*this, {&ImageListNormal, &ImageListHot, &ImageListDisabled}, target);
         form.ShowModal();

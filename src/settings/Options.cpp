@@ -1,7 +1,5 @@
 #include "settings/Options.h"
 
-#include "app/AuxCommands.h"
-
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -94,7 +92,7 @@ void TOptionsForm::Build(const ToolbarImages& images) {
     ToolBar1.AddButton(OkayButton);
     HelpButton.Hint = "Help";
     HelpButton.ImageIndex = 3;
-    HelpButton.OnClick = [this] { app::ShowHelp(Handle()); };  // the main window's Help command's help
+    HelpButton.OnClick = [this] { target_.ShowHelp(Handle()); };  // the main window's Help command's help
     ToolBar1.AddButton(HelpButton);
 
     PageControl1.Create(*this, {0, L.ToolBarHeight, client.cx, client.cy - L.ToolBarHeight});
@@ -108,8 +106,10 @@ void TOptionsForm::Build(const ToolbarImages& images) {
     Label2.Create(GroupBox1, L.Label2Left, L.Label2Top, "Atomic Clock Host");
     Host.Create(GroupBox1, L.Host, ui::TComboStyle::csDropDownList, Texts(OptionsHostItems), L.DropDownRows);
     Label1.Create(GroupBox1, L.Label1Left, L.Label1Top, "Port");
-    // Shown only: the SNTP client keeps its own port.
+    // Shown only: the SNTP client keeps its own port, so typing is refused rather than
+    // silently thrown away.
     MaskEdit1.Create(GroupBox1, L.MaskEdit1, "000;1; ", "123");
+    MaskEdit1.SetReadOnly(true);
 
     // "Auto Update": the interval, start with Windows, start minimised.
     GroupBox3.Create(TabSheet2, L.GroupBox3);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/TimeCommands.h"
 #include "ui/ErrorBox.h"
 #include "vrtapi/Vrtregistry.h"
 
@@ -73,9 +72,9 @@ void ApplyOptions(const OptionsValues& values, IOptionsTarget& target) {
         // server time the main window holds is shown, never the empty date of 30/12/1899.
         ui::TDateTime time = target.QueryServerTime();
         if (time == 0) time = target.LastHostDateTime();
-        if (time != 0) target.SetHostDateText(app::HostDatePrefix + ui::DateText(time));
+        if (time != 0) target.ShowHostDate(ui::DateText(time));
     }
-    target.SetActualDateText(app::ComputerDatePrefix + ui::DateText(ui::Today()));
+    target.ShowComputerDate(ui::DateText(ui::Today()));
     if (values.AutoStart) target.InstallStartupShortcut();
     else target.RemoveStartupShortcut();
 }

@@ -2,6 +2,8 @@
 // What the options dialog does with the seven settings: reads them when it opens, refuses an
 // automatic update without an interval, stores them, and applies them to the running main
 // window. The dialog window only moves these values in and out of its controls.
+#include <windows.h>
+
 #include <array>
 #include <string>
 
@@ -62,15 +64,19 @@ public:
     // The server table's row: the SNTP client's host and the display name shown after "Used: ".
     virtual void SetServerRow(int row) = 0;
     virtual std::string HostDateText() const = 0;
-    virtual void SetHostDateText(const std::string& text) = 0;
+    // The main window's server date label shows `date` after its caption.
+    virtual void ShowHostDate(const std::string& date) = 0;
     // One exchange with the SNTP client's host: the server's time, or 0 without a usable
     // reply. May throw the program's exceptions.
     virtual ui::TDateTime QueryServerTime() = 0;
     // The server's time from the main window's last successful query (0 when none).
     virtual ui::TDateTime LastHostDateTime() const = 0;
-    virtual void SetActualDateText(const std::string& text) = 0;
+    // The main window's computer date label shows `date` after its caption.
+    virtual void ShowComputerDate(const std::string& date) = 0;
     virtual void InstallStartupShortcut() = 0;
     virtual void RemoveStartupShortcut() = 0;
+    // The program's help, for the dialog's Help button.
+    virtual void ShowHelp(HWND owner) = 0;
 };
 
 // Applies the values in order: automatic flag, interval, "Auto" panel, server, short date

@@ -16,8 +16,7 @@ struct MainWindowParts {
     bool& AutoUpdateEnabled;
     int& UpdateIntervalSecs;
     ui::TStatusBar& StatusBar1;  // panel 1 shows "Auto"
-    ui::TLabel& HostDate;
-    ui::TLabel& ActualDate;
+    ui::TLabel& HostDate;  // read only: whether a server date is shown
     const ui::TDateTime& HostDateTime;  // the server's time of the last successful query
     // Picks a row of the server table: the SNTP client's host and the display name.
     std::function<void(int row)> ApplyServer;
@@ -25,6 +24,10 @@ struct MainWindowParts {
     std::function<ui::TDateTime()> GetDateTime;
     std::function<void()> InstallStartupShortcut;
     std::function<void()> RemoveStartupShortcut;
+    // The main window's own label texts around a date, and its help.
+    std::function<void(const std::string& date)> ShowHostDate;
+    std::function<void(const std::string& date)> ShowComputerDate;
+    std::function<void(HWND owner)> ShowHelp;
 };
 
 class TMainWindowOptions : public IOptionsTarget {
@@ -36,15 +39,22 @@ public:
     void SetAutoPanelText(const std::string& text) override { parts_.StatusBar1.SetPanelText(1, text); }
     void SetServerRow(int row) override { parts_.ApplyServer(row); }
     std::string HostDateText() const override { return parts_.HostDate.Text(); }
-    void SetHostDateText(const std::string& text) override { parts_.HostDate.SetText(text); }
+    void ShowHostDate(const std::string& date) override {
+        if (parts_.ShowHostDate) parts_.ShowHostDate(date);
+    }
     ui::TDateTime QueryServerTime() override { return parts_.GetDateTime ? parts_.GetDateTime() : 0; }
     ui::TDateTime LastHostDateTime() const override { return parts_.HostDateTime; }
-    void SetActualDateText(const std::string& text) override { parts_.ActualDate.SetText(text); }
+    void ShowComputerDate(const std::string& date) override {
+        if (parts_.ShowComputerDate) parts_.ShowComputerDate(date);
+    }
     void InstallStartupShortcut() override {
         if (parts_.InstallStartupShortcut) parts_.InstallStartupShortcut();
     }
     void RemoveStartupShortcut() override {
         if (parts_.RemoveStartupShortcut) parts_.RemoveStartupShortcut();
+    }
+    void ShowHelp(HWND owner) override {
+        if (parts_.ShowHelp) parts_.ShowHelp(owner);
     }
 
 private:

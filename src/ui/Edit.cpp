@@ -15,6 +15,8 @@ void TEdit::CreateEdit(const TWindow& parent, const TBounds& bounds, const std::
 
 bool TEdit::ReadOnly() const { return (::GetWindowLongA(Handle(), GWL_STYLE) & ES_READONLY) != 0; }
 
+void TEdit::SetReadOnly(bool readOnly) { ::SendMessageA(Handle(), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0); }
+
 bool TEdit::Reflected(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
     if (msg != WM_COMMAND || HIWORD(wp) != EN_CHANGE) return false;
     if (OnChange) OnChange();

@@ -12,6 +12,7 @@ public:
     void Create(const TWindow& parent, const TBounds& bounds, const std::string& text = {}, bool readOnly = false,
                 int maxLength = 0);
     bool ReadOnly() const;
+    void SetReadOnly(bool readOnly);
     std::function<void()> OnChange;
 
 protected:

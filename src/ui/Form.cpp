@@ -6,6 +6,7 @@
 #include "ui/Application.h"
 #include "ui/Exception.h"
 #include "ui/Font.h"
+#include "ui/PageControl.h"
 #include "ui/ToolBar.h"
 
 namespace ui {
@@ -60,6 +61,23 @@ BOOL CALLBACK CollectToolBars(HWND h, LPARAM out) {
     if (auto* bar = dynamic_cast<TToolBar*>(TWindow::FromHandle(h)))
         reinterpret_cast<std::vector<TToolBar*>*>(out)->push_back(bar);
     return TRUE;
+}
+
+BOOL CALLBACK CollectPageControls(HWND h, LPARAM out) {
+    if (auto* pages = dynamic_cast<TPageControl*>(TWindow::FromHandle(h)))
+        reinterpret_cast<std::vector<TPageControl*>*>(out)->push_back(pages);
+    return TRUE;
+}
+
+// Whether `focus` is, or is inside, a combo box whose list is dropped down.
+bool DropDownOpen(HWND focus) {
+    for (HWND h = focus; h; h = ::GetParent(h)) {
+        char cls[16] = {};
+        ::GetClassNameA(h, cls, sizeof cls);
+        if (::lstrcmpiA(cls, "ComboBox") == 0) return ::SendMessageA(h, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+        if (!(::GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -206,6 +224,24 @@ bool TForm::PreTranslate(MSG& msg) {
         const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
         const bool shift = ::GetKeyState(VK_SHIFT) < 0;
         if (Actions.ExecuteShortCut(ShortCutFromKey(key, shift, ctrl, alt))) return true;
+        // Ctrl+Tab and Ctrl+Shift+Tab turn the pages, as in the platform's property sheets;
+        // the focus goes to the tabs, since the page it was on is now hidden.
+        if (key == VK_TAB && ctrl && !alt) {
+            std::vector<TPageControl*> pages;
+            ::EnumChildWindows(Handle(), &CollectPageControls, reinterpret_cast<LPARAM>(&pages));
+            for (TPageControl* p : pages) {
+                if (!::IsWindowVisible(p->Handle()) || !::IsWindowEnabled(p->Handle())) continue;
+                p->SelectNextPage(!shift);
+                ::SetFocus(p->Handle());
+                return true;
+            }
+        }
+        // Esc anywhere in a modal form closes it as its close box does, unless it closes an
+        // open drop-down list first.
+        if (modal_ && key == VK_ESCAPE && !alt && !ctrl && !shift && !DropDownOpen(msg.hwnd)) {
+            Close();
+            return true;
+        }
         if (alt && !ctrl && std::isalnum(key) && key < 0x80) {
             std::vector<TToolBar*> bars;
             ::EnumChildWindows(Handle(), &CollectToolBars, reinterpret_cast<LPARAM>(&bars));

@@ -24,6 +24,9 @@ public:
     TTabSheet* ActivePage() const;
     // Selects the page's tab and shows the page; runs no events.
     void SetActivePage(TTabSheet& sheet);
+    // The next (or previous) page, wrapping around, as a person's choice of its tab: runs
+    // OnChanging and OnChange (Ctrl+Tab and Ctrl+Shift+Tab).
+    void SelectNextPage(bool forward);
 
 protected:
     void Change() override;

@@ -119,6 +119,15 @@ bool TWindow::Preprocess(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         if (target && target != this && target->Reflected(msg, wp, lp, result)) return true;
     }
     switch (msg) {
+        case WM_CLOSE:
+            // A child window never closes itself: a multi-line edit answers Esc by sending
+            // WM_CLOSE to its parent, and the default handling would destroy that panel and
+            // everything on it while its form stays open.
+            if (::GetWindowLongA(hwnd_, GWL_STYLE) & WS_CHILD) {
+                result = 0;
+                return true;
+            }
+            break;
         case WM_SETCURSOR:
             if (LOWORD(lp) == HTCLIENT && Screen().Cursor() != TCursor::crDefault) {
                 ::SetCursor(Screen().CursorHandle(Screen().Cursor()));

@@ -194,6 +194,45 @@ TEST_F(About, ShowsModallyOverTheDisabledMainWindowAndIsFreedWhenClosed) {
     EXPECT_TRUE(boxes.Boxes.empty());
 }
 
+// Esc closes the box wherever the focus is, the memo's text selected or not, and nothing in
+// it is destroyed while it is open (a multi-line edit answers Esc by closing its parent).
+TEST_F(About, EscAnywhereClosesTheBoxWithItsContentsIntact) {
+    ui::TForm main(MainDef());
+    main.Show();
+    for (const bool inMemo : {true, false}) {
+        SCOPED_TRACE(inMemo ? "memo" : "button");
+        bool panelAlive = false, closedByEsc = false;
+        int ticks = 0;
+        ui::TTimer timer(50, true);
+        timer.OnTimer = [&] {
+            HWND about = FindWindowA(nullptr, "About Horalign");
+            if (!about || !IsWindowVisible(about)) return;
+            auto* form = dynamic_cast<app::TAboutHX*>(ui::TWindow::FromHandle(about));
+            ASSERT_NE(form, nullptr);
+            if (++ticks == 1) {
+                // What the memo does with Esc on its own: its panel must survive it.
+                SendMessageA(form->Panel1.Handle(), WM_CLOSE, 0, 0);
+                EXPECT_TRUE(IsWindow(form->Panel1.Handle()));
+                HWND target = inMemo ? form->Memo1.Handle() : form->SpeedButton1.Handle();
+                SetFocus(target);
+                if (inMemo) SendMessageA(target, EM_SETSEL, 0, -1);  // Ctrl+A
+                PostMessageA(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+                PostMessageA(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+                return;
+            }
+            // Still open on the next tick: Esc did not close it; close it the usual way.
+            panelAlive = IsWindow(form->Panel1.Handle()) != FALSE;
+            SendMessageA(form->SpeedButton1.Handle(), BM_CLICK, 0, 0);
+        };
+        app::ShowAboutBox(&main);
+        closedByEsc = ticks == 1;
+        timer.SetEnabled(false);
+        EXPECT_TRUE(closedByEsc) << "the box stayed open after Esc (panel alive: " << panelAlive << ")";
+        EXPECT_TRUE(IsWindowEnabled(main.Handle()));
+        EXPECT_EQ(FindWindowA(nullptr, "About Horalign"), nullptr);
+    }
+}
+
 TEST_F(About, ABannerThatCannotBeDecodedGivesTheErrorBox) {
     ui::TForm main(MainDef());
     main.Show();

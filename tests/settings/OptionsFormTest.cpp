@@ -4,11 +4,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "OptionsTestSupport.h"
+#include "PostedTasks.h"
 #include "resource.h"
 #include "settings/Options.h"
 #include "sys/Seams.h"
@@ -156,19 +159,73 @@ TEST_F(OptionsForm, TheCloseBoxStoresAndAppliesNothing) {
     EXPECT_EQ(ui::ShortDateFormat(), "dd/mm/yy");
 }
 
-TEST_F(OptionsForm, TheHelpButtonOpensTheHelpAtTheIntroduction) {
+// From the keyboard: Tab reaches the page tabs, Ctrl+Tab and Ctrl+Shift+Tab turn the pages,
+// the unused port field refuses typing, and Esc closes the dialog as its close box does.
+TEST_F(OptionsForm, KeyboardTabsPagesPortAndEsc) {
     auto form = Make();
-    std::vector<std::string> files;
-    std::vector<UINT> commands;
-    sys::SeamGuard help(sys::WinHelpA, [&](HWND, LPCSTR file, UINT command, ULONG_PTR) {
-        files.push_back(file ? file : "");
-        commands.push_back(command);
-        return TRUE;
-    });
+    testsupport::PostedTasks tasks;
+    const auto key = [](HWND to, WORD vk, bool ctrl, bool shift) {
+        BYTE state[256] = {};
+        ::GetKeyboardState(state);
+        state[VK_CONTROL] = ctrl ? 0x80 : 0;
+        state[VK_SHIFT] = shift ? 0x80 : 0;
+        ::SetKeyboardState(state);  // what GetKeyState answers while the key is handled
+        ::PostMessageA(to, WM_KEYDOWN, vk, 1);
+    };
+    // Each step posts the next behind the key it sent, so that the key is handled first.
+    std::function<void()> tabs, back, esc, stuck;
+    stuck = [&] {
+        ADD_FAILURE() << "Esc did not close the dialog";
+        form->Close();
+    };
+    esc = [&] {
+        EXPECT_EQ(form->PageControl1.ActivePage(), &form->TabSheet1) << "Ctrl+Shift+Tab";
+        form->Host.SetItemIndex(3);
+        ::SetFocus(form->Host.Handle());
+        key(form->Host.Handle(), VK_ESCAPE, false, false);
+        tasks.Post(stuck);
+    };
+    back = [&] {
+        EXPECT_EQ(form->PageControl1.ActivePage(), &form->TabSheet2) << "Ctrl+Tab";
+        EXPECT_TRUE(form->TabSheet2.Visible());
+        EXPECT_FALSE(form->TabSheet1.Visible());
+        key(::GetFocus(), VK_TAB, true, true);
+        tasks.Post(esc);
+    };
+    tabs = [&] {
+        std::vector<HWND> stops;
+        HWND first = ::GetNextDlgTabItem(form->Handle(), nullptr, FALSE);
+        for (HWND h = first; h && stops.size() < 40;) {
+            stops.push_back(h);
+            h = ::GetNextDlgTabItem(form->Handle(), h, FALSE);
+            if (h == first) break;
+        }
+        EXPECT_NE(std::find(stops.begin(), stops.end(), form->PageControl1.Handle()), stops.end())
+            << "Tab never reaches the page tabs";
+        EXPECT_NE(std::find(stops.begin(), stops.end(), form->Host.Handle()), stops.end());
+
+        EXPECT_TRUE(form->MaskEdit1.ReadOnly());
+        ::SetFocus(form->MaskEdit1.Handle());
+        ::SendMessageA(form->MaskEdit1.Handle(), WM_CHAR, '7', 1);
+        EXPECT_EQ(form->MaskEdit1.Text(), "123");
+
+        key(::GetFocus(), VK_TAB, true, false);
+        tasks.Post(back);
+    };
+    tasks.Post(tabs);
+    EXPECT_EQ(form->ShowModal(), ui::mrCancel);
+    BYTE state[256] = {};
+    ::GetKeyboardState(state);
+    state[VK_CONTROL] = state[VK_SHIFT] = 0;
+    ::SetKeyboardState(state);
+    EXPECT_FALSE(options_test::SettingsKeyExists());
+    EXPECT_TRUE(target_.Calls.empty());
+}
+
+TEST_F(OptionsForm, TheHelpButtonAsksTheMainWindowForItsHelp) {
+    auto form = Make();
     form->HelpButton.Click();
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0], ui::Application().ExeFolder() + "Help\\HORALIGN.HLP");
-    EXPECT_EQ(commands[0], UINT(HELP_CONTEXT));
+    EXPECT_EQ(target_.Calls, std::vector<std::string>{"help"});
 }
 
 TEST(ShowSettingsGuard, EachKindOfFailureHasItsBox) {

@@ -3,6 +3,8 @@
 // server date is asked for once more, from the new server, in the new format. Runs only inside
 // with_server_hosts.sh (row 6 of the server table on 127.0.0.1, the others on 127.0.0.2).
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "OptionsTestSupport.h"
 #include "PostedTasks.h"
@@ -76,6 +78,21 @@ TEST_F(OptionsMainWindowWithServerHosts, TheChosenServerIsAskedAndNamedAfterTheN
     EXPECT_EQ(main_->HostDateTime, shown);  // only the label is re-rendered
     EXPECT_EQ(options_test::RegQuerySettings().at("DateFormat"), "REG_DWORD 0xb");
     EXPECT_TRUE(boxes_.Boxes.empty());
+}
+
+// The dialog's Help button opens the main window's help at its introduction.
+TEST_F(OptionsMainWindowWithServerHosts, TheHelpButtonOpensTheProgramsHelp) {
+    std::vector<std::string> files;
+    std::vector<UINT> commands;
+    sys::SeamGuard help(sys::WinHelpA, [&](HWND, LPCSTR file, UINT command, ULONG_PTR) {
+        files.push_back(file ? file : "");
+        commands.push_back(command);
+        return TRUE;
+    });
+    Confirm([](settings::TOptionsForm& f) { f.HelpButton.Click(); });
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0], ui::Application().ExeFolder() + "Help\\HORALIGN.HLP");
+    EXPECT_EQ(commands[0], UINT(HELP_CONTEXT));
 }
 
 }  // namespace

@@ -54,13 +54,21 @@ protected:
     }
 
     bool Confirm(const settings::OptionsValues& v) {
-        settings::TMainWindowOptions target({AutoUpdateEnabled, UpdateIntervalSecs, StatusBar1, HostDate, ActualDate,
-                                             HostDateTime,
-                                             [this](int row) {
-                                                 IdSNTP1.Host = settings::Servers[row].Host;
-                                                 ServerDisplayName = settings::Servers[row].DisplayName;
-                                             },
-                                             [this] { return IdSNTP1.GetDateTime(); }, {}});
+        settings::TMainWindowOptions target({
+            .AutoUpdateEnabled = AutoUpdateEnabled,
+            .UpdateIntervalSecs = UpdateIntervalSecs,
+            .StatusBar1 = StatusBar1,
+            .HostDate = HostDate,
+            .HostDateTime = HostDateTime,
+            .ApplyServer =
+                [this](int row) {
+                    IdSNTP1.Host = settings::Servers[row].Host;
+                    ServerDisplayName = settings::Servers[row].DisplayName;
+                },
+            .GetDateTime = [this] { return IdSNTP1.GetDateTime(); },
+            .ShowHostDate = [this](const std::string& date) { HostDate.SetText("Host Date: " + date); },
+            .ShowComputerDate = [this](const std::string& date) { ActualDate.SetText("Computer Date: " + date); },
+        });
         return settings::ConfirmOptions(v, target);
     }
 

@@ -62,8 +62,8 @@ public:
         Calls.push_back("server " + std::to_string(row));
     }
     std::string HostDateText() const override { return HostDate; }
-    void SetHostDateText(const std::string& text) override {
-        HostDate = text;
+    void ShowHostDate(const std::string& date) override {
+        HostDate = "Host Date: " + date;
         Calls.push_back("host date");
     }
     ui::TDateTime QueryServerTime() override {
@@ -72,14 +72,15 @@ public:
         return Reply;
     }
     ui::TDateTime LastHostDateTime() const override { return Last; }
-    void SetActualDateText(const std::string& text) override {
-        ActualDate = text;
+    void ShowComputerDate(const std::string& date) override {
+        ActualDate = "Computer Date: " + date;
         Calls.push_back("actual date");
     }
     void InstallStartupShortcut() override {
         Calls.push_back("shortcut");
         if (WriteShortcut) settings::InstallStartupShortcut(ui::Application().ExeName());
     }
+    void ShowHelp(HWND) override { Calls.push_back("help"); }
     void RemoveStartupShortcut() override {
         Calls.push_back("no shortcut");
         if (WriteShortcut) settings::RemoveStartupShortcut(ui::Application().ExeName());

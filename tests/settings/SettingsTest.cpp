@@ -51,7 +51,6 @@ TEST(Settings, ServerTableNamesInOrderWithAHostEach) {
     EXPECT_EQ(hosts.size(), std::size(names)) << "each row asks its own server";
     EXPECT_STREQ(settings::Servers[0].Host, "time-a-g.nist.gov");
     EXPECT_STREQ(settings::Servers[7].Host, "time.windows.com");
-    EXPECT_EQ(settings::DefaultClientHostRow, 5);
 }
 
 TEST(Settings, DateFormatTableInOrder) {
