@@ -218,4 +218,32 @@ TEST(OsDetect, TheRealSystemUnderTestIsAccepted) {
     EXPECT_TRUE(boxes.Boxes.empty());
 }
 
+// The executable's manifest names the systems it supports; without that, Windows 8.1 and
+// later report 6.2 to GetVersionEx. The system's own record, which no manifest changes, must
+// agree with what the library reports. (Wine reports its configured version either way, so
+// there the manifest's own text is what is checked.)
+TEST(OsDetect, TheManifestLetsTheRealVersionThrough) {
+    HRSRC found = ::FindResourceA(nullptr, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    ASSERT_NE(found, nullptr);
+    const std::string manifest(static_cast<const char*>(::LockResource(::LoadResource(nullptr, found))),
+                               ::SizeofResource(nullptr, found));
+    for (const char* part : {"level=\"asInvoker\"", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+                             "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
+        EXPECT_NE(manifest.find(part), std::string::npos) << part;
+
+    using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+    auto rtlGetVersion = reinterpret_cast<RtlGetVersionFn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "RtlGetVersion")));
+    ASSERT_NE(rtlGetVersion, nullptr);
+    OSVERSIONINFOW real{};
+    real.dwOSVersionInfoSize = sizeof real;
+    ASSERT_EQ(rtlGetVersion(&real), 0);
+    BoxRecorder boxes;
+    Outputs out;
+    out.Run();
+    EXPECT_EQ(out.major, std::to_string(real.dwMajorVersion));
+    EXPECT_EQ(out.minor, std::to_string(real.dwMinorVersion));
+    EXPECT_TRUE(boxes.Boxes.empty());
+}
+
 }  // namespace
