@@ -29,7 +29,6 @@ void THoralix::ActionGetTimeExecute() {
     // The hourglass for the whole program until this query ends, however it ends; a query
     // nested in this one's network wait puts back the hourglass it found.
     ui::TBusyCursor busy;
-    const int shownImage = SysTrayIcon1.IconIndex();
     try {
         SysTrayIcon1.SetHint(UpdatingHint);
         SysTrayIcon1.SetIconIndex(TrayImageUpdating);
@@ -56,7 +55,9 @@ void THoralix::ActionGetTimeExecute() {
         AdjustmentTime.SetText(AdjustmentTimePrefix + ui::DurationText(IdSNTP1.GetAdjustmentTime()));
         Synchronized = false;
         SyncButton.SetEnabled(true);
-        SysTrayIcon1.SetIconIndex(shownImage);
+        // A usable reply means the connection works: the idle image, whatever showed before
+        // (after a failed query that was the no-connection image, which would stay for good).
+        SysTrayIcon1.SetIconIndex(TrayImageIdle);
         SysTrayIcon1.Refresh();
         SysTrayIcon1.SetHint("");
     } catch (const ui::Exception&) {

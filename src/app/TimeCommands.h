@@ -15,6 +15,7 @@ inline constexpr const char* AdjustmentFailedText = "Time Adjustment failed";
 // a query runs.
 inline constexpr const char* UpdatingHint = "Updating Date/Time";
 inline constexpr const char* NoWebConnectionHint = "Horalign - No Web Connection";
+inline constexpr int TrayImageIdle = 0;
 inline constexpr int TrayImageNoConnection = 1;
 inline constexpr int TrayImageUpdating = 2;
 

@@ -11,6 +11,8 @@
 #     Maryland", the Synchronize button is enabled, the idle icon stays and has no tooltip.
 #  2. With chrony stopped, F1 shows "No Web Connection", empties the labels, disables the
 #     Synchronize button and shows the no-connection icon with its tooltip.
+#  3. With chrony back, F1 (after the four seconds a client leaves between two requests to a
+#     server) fills the labels again and the icon is the idle one again, without a tooltip.
 # Synchronize is never run here: it would set the clock. Screenshots: <build>/e2e/sync_*.png.
 # Usage: sync_chrony.sh <build dir>
 set -euo pipefail
@@ -160,6 +162,7 @@ sync_button_enabled() {
     window_tree | grep -E '^TOOLBUTTON .* hint="Update your PC Time and Date"' | sed -n 's/.* enabled=\([01]\) .*/\1/p'
 }
 panel0_is() { [ "$(panel0)" = "$1" ]; }
+host_time_shown() { [ -n "$(label 'Host Time: ')" ]; }
 # The tooltip the taskbar shows while the mouse rests on the tray icon, or nothing. The
 # tooltip window belongs to the taskbar, an uncaptioned window, whose owned windows the
 # inspector lists with their texts when asked for the caption "".
@@ -203,7 +206,7 @@ echo "started: idle icon at $icon_x,$icon_y"
 # ---- 1. F1 against chrony ----
 focus_main
 xdotool key F1
-wait_until 20 "F1 filled no Host Time label (status: $(panel0))" test -n "$(label 'Host Time: ')"
+wait_until 20 "F1 filled no Host Time label (status: $(panel0))" host_time_shown
 wait_until 10 "the status bar does not name the server (status: $(panel0))" \
     panel0_is "Used: NIST 1, Gaithersburg, Maryland"
 host_time=$(label 'Host Time: ')
@@ -240,6 +243,21 @@ tip=$(tray_tooltip)
 [ "$tip" = "Horalign - No Web Connection" ] || fail "tray tooltip after the failed query: '$tip'"
 shot sync_failure
 echo "no server: \"No Web Connection\", labels empty, no-connection icon with its tooltip ($last_shot)"
+
+# ---- 3. F1 with the server back ----
+chrony_start
+sleep 4  # past the spacing after the failed request
+focus_main
+xdotool key F1
+wait_until 20 "F1 with the server back filled no Host Time label (status: $(panel0))" host_time_shown
+wait_until 10 "the status bar does not name the server again (status: $(panel0))" \
+    panel0_is "Used: NIST 1, Gaithersburg, Maryland"
+[ "$(sync_button_enabled)" = 1 ] || fail "the Synchronize button is not enabled after the server came back"
+tray_wait_icon "$idle" sync_recovered 10
+tip=$(tray_tooltip)
+[ -z "$tip" ] || fail "the tray icon still has a tooltip after the server came back: $tip"
+shot sync_recovered
+echo "server back: labels filled, idle icon again without a tooltip ($last_shot)"
 
 # ---- close ----
 focus_main

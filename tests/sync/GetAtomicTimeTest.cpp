@@ -184,9 +184,9 @@ TEST_F(GetAtomicTime, FailuresShowNoConnection) {
     }
 }
 
-// A success after a failure puts back the image that was showing when it began, the
-// no-connection image, and clears the hint.
-TEST_F(GetAtomicTime, LaterSuccessKeepsTheNoConnectionImage) {
+// A success after a failure shows the idle image again and clears the hint: the icon must
+// not keep saying "no connection" while every query works.
+TEST_F(GetAtomicTime, LaterSuccessShowsTheIdleImage) {
     form->IdSNTP1.Host = "nohost.invalid";
     form->ActionGetTimeExecute();
     ASSERT_EQ(form->SysTrayIcon1.IconIndex(), 1);
@@ -197,7 +197,7 @@ TEST_F(GetAtomicTime, LaterSuccessKeepsTheNoConnectionImage) {
     EXPECT_EQ(Panel0(), "Used: NIST 1, Gaithersburg, Maryland");
     EXPECT_NE(form->HostTime.Text(), "");
     EXPECT_TRUE(form->SyncButton.Enabled());
-    EXPECT_EQ(form->SysTrayIcon1.IconIndex(), 1);
+    EXPECT_EQ(form->SysTrayIcon1.IconIndex(), 0);
     EXPECT_EQ(form->SysTrayIcon1.Hint(), "");
 }
 
