@@ -5,6 +5,7 @@
 
 #include "net/IdException.h"
 #include "sys/Seams.h"
+#include "ui/SystemErrorText.h"
 
 namespace net {
 namespace {
@@ -21,17 +22,10 @@ void WriteBig32(uint8_t* p, uint32_t v) {
     p[3] = static_cast<uint8_t>(v);
 }
 
-// The platform's text for an error code, without the line break it ends with.
+// The platform's text for an error code, or its number when the platform has none.
 std::string SystemErrorText(DWORD code) {
-    char* text = nullptr;
-    const DWORD n = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    std::string result = n && text ? std::string(text, n) : std::string();
-    if (text) ::LocalFree(text);
-    while (!result.empty() && static_cast<unsigned char>(result.back()) <= ' ') result.pop_back();
-    if (result.empty()) result = "System error " + std::to_string(code);
-    return result;
+    std::string result = ui::SystemErrorText(code);
+    return result.empty() ? "System error " + std::to_string(code) : result;
 }
 
 // x modulo 2^32 for any finite x, as the low 32 bits of its two's complement.
