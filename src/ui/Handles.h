@@ -43,6 +43,12 @@ struct DestroyMenuHandle {
 struct DestroyImageList {
     void operator()(HIMAGELIST h) const { ::ImageList_Destroy(h); }
 };
+struct CloseKernelHandle {
+    void operator()(HANDLE h) const { ::CloseHandle(h); }
+};
+struct UnmapView {
+    void operator()(void* view) const { ::UnmapViewOfFile(view); }
+};
 struct DestroyIconHandle {
     void operator()(HICON h) const { ::DestroyIcon(h); }
 };
@@ -53,5 +59,7 @@ using OwnedBrush = Owned<HBRUSH, DeleteGdiObject>;
 using OwnedMenu = Owned<HMENU, DestroyMenuHandle>;
 using OwnedImageList = Owned<HIMAGELIST, DestroyImageList>;
 using OwnedIcon = Owned<HICON, DestroyIconHandle>;
+using OwnedKernelHandle = Owned<HANDLE, CloseKernelHandle>;  // null, never INVALID_HANDLE_VALUE
+using OwnedView = Owned<void*, UnmapView>;
 
 }  // namespace ui
