@@ -200,6 +200,30 @@ xdotool keydown alt key F4 keyup alt
 wait_options_closed || problem "the close box did not close the dialog"
 [ "$(reg_value DateFormat)" = "REG_DWORD 0xb" ] || problem "closing the dialog stored a date format"
 
+# ---- Esc closes the dialog as its close box does ----
+xdotool windowfocus --sync "$w" 2>/dev/null || true
+xdotool key --window "$w" ctrl+s 2>/dev/null
+wait_for 'class="TForm" text="Options"' 20 || problem "Ctrl+S did not reopen the dialog"
+xdotool key --window "$w" Home 2>/dev/null
+sleep 0.3
+xdotool key --window "$w" Escape 2>/dev/null
+wait_options_closed || problem "Esc did not close the dialog"
+[ "$(reg_value DateFormat)" = "REG_DWORD 0xb" ] || problem "Esc stored a date format"
+
+# ---- start with Windows unchecked: the Startup shortcut goes ----
+# Ctrl+Tab turns to the "Auto Update" page from the keyboard.
+xdotool windowfocus --sync "$w" 2>/dev/null || true
+xdotool key --window "$w" ctrl+s 2>/dev/null
+wait_for 'class="TForm" text="Options"' 20 || problem "Ctrl+S did not reopen the dialog"
+xdotool key --window "$w" ctrl+Tab 2>/dev/null
+wait_for 'class="Button" text="Auto Start With Windows".* visible=1' 10 || problem "Ctrl+Tab did not turn the page"
+click_in "$tree" 'class="Button" text="Auto Start With Windows"' 8 8
+dialog_tree=$(sed -n '/class="TForm" text="Options"/,$p' <<<"$tree")
+click_in "$dialog_tree" 'class="ToolbarWindow32"' 12 14
+wait_options_closed || problem "Okay did not close the dialog"
+[ "$(reg_value AutoStart)" = "REG_DWORD 0x0" ] || problem "AutoStart stored as \"$(reg_value AutoStart)\""
+[ ! -e "$shortcut_unix" ] || problem "the Startup shortcut stayed after start with Windows was unchecked"
+
 wine taskkill /im horalign.exe >/dev/null 2>&1 </dev/null || true
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || { pid=""; break; }; sleep 0.2; done
 
