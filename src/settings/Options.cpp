@@ -18,7 +18,7 @@ struct Layout {
     int ToolBarHeight, ButtonWidth, ButtonHeight;
     ui::TBounds GroupBox2, DateFormat;
     ui::TBounds GroupBox1, Host, MaskEdit1;
-    int Label2Left, Label2Top, Label1Left, Label1Top;
+    int Label2Left, Label2Top, Label1Left, Label1Top, HostNameTop;
     ui::TBounds GroupBox3, AutoUpdate, EHours, MinText, AutoStart, StartMinimized;
     int LabelLeft, HrsLabelTop, UnitLeft, Label5Top;
     int DropDownRows;
@@ -39,6 +39,7 @@ constexpr Layout kLayout{
     .Label2Top = 30,
     .Label1Left = 176,
     .Label1Top = 30,
+    .HostNameTop = 78,
     .GroupBox3 = {16, 16, 247, 176},
     .AutoUpdate = {10, 0, 92, 16},
     .EHours = {64, 32, 48, 21},
@@ -106,6 +107,9 @@ void TOptionsForm::Build(const ToolbarImages& images) {
     Label2.Create(GroupBox1, L.Label2Left, L.Label2Top, "Atomic Clock Host");
     Host.Create(GroupBox1, L.Host, ui::TComboStyle::csDropDownList, Texts(OptionsHostItems), L.DropDownRows);
     Label1.Create(GroupBox1, L.Label1Left, L.Label1Top, "Port");
+    // Several rows now ask a host other than the one their name suggests: say which.
+    HostName.Create(GroupBox1, L.Label2Left, L.HostNameTop, "");
+    Host.OnChange = [this] { ShowHostName(); };
     // Shown only: the SNTP client keeps its own port, so typing is refused rather than
     // silently thrown away.
     MaskEdit1.Create(GroupBox1, L.MaskEdit1, "000;1; ", "123");
@@ -126,9 +130,16 @@ void TOptionsForm::Build(const ToolbarImages& images) {
     StartMinimized.Create(GroupBox3, L.StartMinimized, "Start Minimized to Traybox");
 }
 
+void TOptionsForm::ShowHostName() {
+    const int row = Host.ItemIndex();
+    HostName.SetText(row >= 0 && row < static_cast<int>(Servers.size()) ? HostNamePrefix + std::string(Servers[row].Host)
+                                                                         : std::string());
+}
+
 void TOptionsForm::SetValues(const OptionsValues& v) {
     DateFormat.SetItemIndex(DateFormatRow(v.DateFormat));
     Host.SetItemIndex(ServerRow(v.HostMachine));
+    ShowHostName();
     AutoUpdate.SetChecked(v.AutoUpdate);
     MIUpDownHours.SetPosition(std::clamp(v.Hours, 0, MaxHours));
     MinUpDown.SetPosition(std::clamp(v.Mins, 0, MaxMins));

@@ -22,6 +22,7 @@
 namespace settings {
 
 inline constexpr const char* ShowSettingsSuffix = " Error: () - vrt";
+inline constexpr const char* HostNamePrefix = "Asks: ";
 
 // The toolbar's three image lists (normal, highlighted, disabled): the main window's.
 struct ToolbarImages {
@@ -44,6 +45,7 @@ public:
     ui::TGroupBox GroupBox2, GroupBox1;
     ui::TComboBox DateFormat, Host;
     ui::TLabel Label2, Label1;
+    ui::TLabel HostName;  // the host the chosen row asks
     ui::TMaskEdit MaskEdit1;
     // "Auto Update" page
     ui::TGroupBox GroupBox3;
@@ -64,6 +66,9 @@ public:
     OptionsValues Values() const;
     // Puts values into the controls (as loading does).
     void SetValues(const OptionsValues& values);
+
+    // The host line under the server list follows the chosen row.
+    void ShowHostName();
 
 private:
     void Build(const ToolbarImages& images);

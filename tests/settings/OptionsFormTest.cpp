@@ -86,6 +86,28 @@ TEST_F(OptionsForm, OpensWithTheDefaultsOnTheSettingsPage) {
     EXPECT_TRUE(boxes_.Boxes.empty());
 }
 
+// The line under the server list names the host the chosen row really asks, and follows a
+// person's choice in the list.
+TEST_F(OptionsForm, TheHostLineNamesTheHostTheChosenRowAsks) {
+    options_test::StoreDword("HostMachine", 6);
+    auto form = Make();
+    EXPECT_EQ(form->HostName.Text(), std::string("Asks: ") + settings::Servers[6].Host);
+    EXPECT_TRUE(form->HostName.Visible());
+    form->Host.SetItemIndex(9);
+    const int id = ::GetDlgCtrlID(form->Host.Handle());
+    ::SendMessageA(::GetParent(form->Host.Handle()), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(form->Host.Handle()));
+    EXPECT_EQ(form->HostName.Text(), std::string("Asks: ") + settings::Servers[9].Host);
+    // Inside its group box, clear of the list.
+    RECT label, group, list;
+    ::GetWindowRect(form->HostName.Handle(), &label);
+    ::GetWindowRect(form->GroupBox1.Handle(), &group);
+    ::GetWindowRect(form->Host.Handle(), &list);
+    EXPECT_GE(label.top, list.bottom);
+    EXPECT_LE(label.bottom, group.bottom);
+    EXPECT_LE(label.right, group.right);
+}
+
 TEST_F(OptionsForm, LoadsStoredSettingsAndTheIntervalControlsFollowTheBox) {
     options_test::StoreDword("DateFormat", 5);
     options_test::StoreDword("HostMachine", 6);
