@@ -16,6 +16,7 @@ void THoralix::ActionShowSettingsExecute() {
             .StatusBar1 = StatusBar1,
             .HostDate = HostDate,
             .HostDateTime = HostDateTime,
+            .Synchronized = Synchronized,
             .ApplyServer = [this](int row) { ApplyServer(row); },
             .GetDateTime = [this]() -> ui::TDateTime {
                 // While another exchange waits, no usable reply: the host date keeps the

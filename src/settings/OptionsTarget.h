@@ -18,6 +18,9 @@ struct MainWindowParts {
     ui::TStatusBar& StatusBar1;  // panel 1 shows "Auto"
     ui::TLabel& HostDate;  // read only: whether a server date is shown
     const ui::TDateTime& HostDateTime;  // the server's time of the last successful query
+    // Set once the clock was set from the server: from then on the computer's clock stands
+    // for the server's, and the main window's server date follows the computer's.
+    const bool& Synchronized;
     // Picks a row of the server table: the SNTP client's host and the display name.
     std::function<void(int row)> ApplyServer;
     // One exchange of the SNTP client with its host (0 without a usable reply).
@@ -43,7 +46,9 @@ public:
         if (parts_.ShowHostDate) parts_.ShowHostDate(date);
     }
     ui::TDateTime QueryServerTime() override { return parts_.GetDateTime ? parts_.GetDateTime() : 0; }
-    ui::TDateTime LastHostDateTime() const override { return parts_.HostDateTime; }
+    // Synchronised, the server's time is the computer's own: after midnight the last query's
+    // time would name the day before.
+    ui::TDateTime LastHostDateTime() const override { return parts_.Synchronized ? ui::Now() : parts_.HostDateTime; }
     void ShowComputerDate(const std::string& date) override {
         if (parts_.ShowComputerDate) parts_.ShowComputerDate(date);
     }

@@ -60,6 +60,7 @@ protected:
             .StatusBar1 = StatusBar1,
             .HostDate = HostDate,
             .HostDateTime = HostDateTime,
+            .Synchronized = Synchronized,
             .ApplyServer =
                 [this](int row) {
                     IdSNTP1.Host = settings::Servers[row].Host;
@@ -81,6 +82,7 @@ protected:
     int UpdateIntervalSecs = 3600;
     std::string ServerDisplayName = settings::Servers[0].DisplayName;
     ui::TDateTime HostDateTime = 0;
+    bool Synchronized = false;
 };
 
 settings::OptionsValues Ncar() {
@@ -125,6 +127,18 @@ TEST_F(OptionsWithServerHosts, SilentServerLeavesTheLastServerDateInTheNewFormat
     ASSERT_TRUE(Confirm(Ncar()));
     EXPECT_EQ(responder_.Received(), 1);
     EXPECT_EQ(HostDate.Text(), "Host Date: " + Date("yyyy/mm/dd", HostDateTime));  // not 1899/12/30
+    EXPECT_TRUE(boxes_.Boxes.empty());
+}
+
+// Synchronised, the server date follows the computer's: with no reply the refresh shows
+// today, not the day of the last query (after midnight, the day before).
+TEST_F(OptionsWithServerHosts, SilentServerWhenSynchronisedShowsTodaysDate) {
+    HostDate.SetText("Host Date: 28/11/23");
+    HostDateTime = ui::Today() - 1 + ui::EncodeTime(23, 59, 0, 0);
+    Synchronized = true;
+    ASSERT_TRUE(Confirm(Ncar()));
+    EXPECT_EQ(responder_.Received(), 1);
+    EXPECT_EQ(HostDate.Text(), "Host Date: " + Date("yyyy/mm/dd", ui::Today()));
     EXPECT_TRUE(boxes_.Boxes.empty());
 }
 
