@@ -151,27 +151,50 @@ double TIdSNTP::GetDateTime() {
 }
 
 bool TIdSNTP::SyncTime() {
+    lastClockError_ = NO_ERROR;
     if (GetDateTime() == 0) return false;
-    return SetLocalClock(OriginateTime + ClockOffset + RoundTripTime);
+    return SetLocalClock(OriginateTime + ClockOffset + RoundTripTime, lastClockError_);
+}
+
+bool TIdSNTP::ClockPrivilegeMissing() const {
+    return lastClockError_ == ERROR_NOT_ALL_ASSIGNED || lastClockError_ == ERROR_PRIVILEGE_NOT_HELD;
 }
 
 bool TIdSNTP::SetLocalClock(ui::TDateTime value) {
+    unsigned long error = 0;
+    return SetLocalClock(value, error);
+}
+
+bool TIdSNTP::SetLocalClock(ui::TDateTime value, unsigned long& error) {
     const bool nt = IsNtPlatform();
     TokenOwner token;
     TOKEN_PRIVILEGES previous{};
+    DWORD enabled = NO_ERROR;
     if (nt) {
-        if (!sys::OpenProcessToken(sys::GetCurrentProcess(), TokenAccess, token.Receive())) return false;
+        if (!sys::OpenProcessToken(sys::GetCurrentProcess(), TokenAccess, token.Receive())) {
+            error = ::GetLastError();
+            return false;
+        }
         TOKEN_PRIVILEGES wanted{};
         wanted.PrivilegeCount = 1;
         wanted.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
         // Without the privilege's identifier nothing can be enabled; the clock stays as it is.
-        if (!sys::LookupPrivilegeValueA(nullptr, SE_SYSTEMTIME_NAME, &wanted.Privileges[0].Luid)) return false;
-        DWORD previousLength = 0;
-        if (!sys::AdjustTokenPrivileges(token.Get(), FALSE, &wanted, sizeof previous, &previous, &previousLength))
+        if (!sys::LookupPrivilegeValueA(nullptr, SE_SYSTEMTIME_NAME, &wanted.Privileges[0].Luid)) {
+            error = ::GetLastError();
             return false;
+        }
+        DWORD previousLength = 0;
+        ::SetLastError(NO_ERROR);
+        if (!sys::AdjustTokenPrivileges(token.Get(), FALSE, &wanted, sizeof previous, &previous, &previousLength)) {
+            error = ::GetLastError();
+            return false;
+        }
+        // Success with ERROR_NOT_ALL_ASSIGNED: the account does not hold the privilege.
+        enabled = ::GetLastError();
     }
     const SYSTEMTIME st = ui::DateTimeToSystemTime(value);
     const bool set = sys::SetLocalTime(&st) != FALSE;
+    error = set ? NO_ERROR : enabled == ERROR_NOT_ALL_ASSIGNED ? ERROR_NOT_ALL_ASSIGNED : ::GetLastError();
     if (nt) sys::AdjustTokenPrivileges(token.Get(), FALSE, &previous, 0, nullptr, nullptr);
     return set;
 }

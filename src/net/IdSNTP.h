@@ -45,8 +45,18 @@ public:
     const TSntpMessage& LastReply() const { return lastReply_; }
 
     // The clock-setting step of SyncTime: the value rounded to whole milliseconds, set with
-    // the system-time privilege enabled for the call on NT-family platforms.
+    // the system-time privilege enabled for the call on NT-family platforms. `error` receives
+    // why the clock was not set (NO_ERROR when it was): the failing call's system error, and
+    // ERROR_NOT_ALL_ASSIGNED when the account does not hold the privilege.
     static bool SetLocalClock(ui::TDateTime value);
+    static bool SetLocalClock(ui::TDateTime value, unsigned long& error);
+
+    // Why the last SyncTime did not set the clock from a usable reply; NO_ERROR when it set
+    // the clock, had no usable reply, or raised.
+    unsigned long LastClockError() const { return lastClockError_; }
+    // The clock was not set because this process may not set it: the account lacks the
+    // system-time privilege.
+    bool ClockPrivilegeMissing() const;
 
 protected:
     bool ReplyRejected(const TSntpMessage& reply) const;
@@ -65,6 +75,7 @@ private:
     uint64_t lastRequestMs_ = 0;
     bool requested_ = false;
     TReplyState lastState_ = TReplyState::None;
+    unsigned long lastClockError_ = 0;
     TSntpMessage lastReply_{};
 };
 

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "service/ClockExchange.h"
+#include "service/ClockPipeServer.h"
 #include "service/ServiceControl.h"
 #include "service/ServiceHandles.h"
 
@@ -31,8 +33,14 @@ public:
         }
         try {
             Report(SERVICE_START_PENDING, NO_ERROR, PendingWaitHintMs);
+            TClockExchange exchange;
+            TClockPipeServer server([&exchange](int row) { return exchange.Synchronize(row); });
+            if (const DWORD error = server.Open()) {
+                Report(SERVICE_STOPPED, error);
+                return;
+            }
             Report(SERVICE_RUNNING, NO_ERROR);
-            ::WaitForSingleObject(stop_.get(), INFINITE);
+            server.Serve(stop_.get());
         } catch (...) {
             // No exception may leave for the manager's thread: the run ends, and says so.
             Report(SERVICE_STOPPED, ERROR_EXCEPTION_IN_SERVICE);

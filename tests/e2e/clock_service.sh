@@ -3,6 +3,9 @@
 # service with the recording clock setter is registered in the test prefix, started, seen
 # running by `sc query`, stopped, and removed; install and uninstall say what they did, and
 # the registration is the one promised: its own process, automatic start, LocalService.
+# While it runs, its pipe gets thousands of malformed requests, a silent client and 50
+# clients at once (tests/service/LiveServiceTest.cpp): every one is refused or dropped, the
+# service runs on, and it records no clock setting.
 # Usage: clock_service.sh <build dir>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,6 +54,18 @@ expect_line "$service_out" 'already installed; nothing changed' "second install"
 wine sc start "$service_name" >/dev/null 2>&1 </dev/null || fail "sc start failed"
 service_wait_state RUNNING 10 || fail "the service is $(service_state) after start, not RUNNING"
 wine sc query "$service_name" 2>/dev/null </dev/null | tr -d '\r'
+
+# ---- its pipe: thousands of malformed requests, a silent client, 50 at once ----
+set +e
+HORALIGN_LIVE_SERVICE=1 timeout 300 wine "$build/test_service.exe" --gtest_brief=1 --gtest_filter='LiveService.*' \
+    >"$build/e2e/service_pipe.txt" 2>&1 </dev/null
+rc=$?
+set -e
+tr -d '\r' <"$build/e2e/service_pipe.txt"
+[ "$rc" = 0 ] || fail "the service's pipe failed its abuse test (exit $rc)"
+grep -q '^\[  SKIPPED' "$build/e2e/service_pipe.txt" && fail "the pipe abuse test was skipped"
+service_state_is RUNNING || fail "the service is $(service_state) after the abuse, not RUNNING"
+
 started=$(date +%s%N)
 wine sc stop "$service_name" >/dev/null 2>&1 </dev/null || fail "sc stop failed"
 service_wait_state STOPPED 10 || fail "the service is $(service_state) 10 s after stop, not STOPPED"

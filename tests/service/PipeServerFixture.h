@@ -1,0 +1,106 @@
+#pragma once
+// A clock pipe server of the tests' own, on a pipe name of its own, serving on a thread of
+// the test program. Its exchange sets no clock: it records the row, and says the clock was
+// set with an offset of row milliseconds. The clock itself is guarded: a test that reaches
+// SetLocalTime fails.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "service/ClockPipeServer.h"
+#include "service/ClockServiceClient.h"
+#include "sys/Seams.h"
+
+namespace servicetest {
+
+inline std::string UniquePipeName() {
+    static std::atomic<int> counter{0};
+    return std::string(service::PipeName) + ".test." + std::to_string(::GetCurrentProcessId()) + "." +
+           std::to_string(++counter);
+}
+
+// Short waits, so that the tests of silent clients take fractions of a second.
+inline constexpr service::TPipeServerLimits QuickLimits{300, 300};
+
+class PipeServerFixture : public ::testing::Test {
+protected:
+    PipeServerFixture()
+        : clock_(sys::SetLocalTime, [](const SYSTEMTIME*) -> BOOL {
+              ADD_FAILURE() << "the clock was set";
+              return FALSE;
+          }) {}
+    ~PipeServerFixture() override { StopServer(); }
+
+    void StartServer(service::TPipeServerLimits limits = QuickLimits) {
+        stop_.reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        server_ = std::make_unique<service::TClockPipeServer>([this](int row) { return Exchange(row); }, limits,
+                                                              Name);
+        ASSERT_EQ(server_->Open(), static_cast<DWORD>(NO_ERROR));
+        thread_ = std::thread([this] { server_->Serve(stop_.get()); });
+    }
+    void StopServer() {
+        if (!thread_.joinable()) return;
+        ::SetEvent(stop_.get());
+        thread_.join();
+        server_.reset();
+    }
+
+    service::TServiceResult Ask(const std::string& request, service::TClientLimits limits = {5000, 5000}) const {
+        return service::TClockServiceClient(limits, Name).Send(request);
+    }
+
+    // A raw client handle on the pipe (blocking, message mode), waiting up to 5 s for the
+    // server to be free; or none.
+    service::OwnedHandle Connect() const {
+        service::OwnedHandle pipe;
+        for (int tries = 0; !pipe && tries < 50; ++tries) {
+            pipe.reset(service::ValidOrNone(::CreateFileA(Name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                                          OPEN_EXISTING, 0, nullptr)));
+            if (!pipe && ::GetLastError() == ERROR_PIPE_BUSY) ::WaitNamedPipeA(Name.c_str(), 100);
+        }
+        if (pipe) {
+            DWORD mode = PIPE_READMODE_MESSAGE;
+            ::SetNamedPipeHandleState(pipe.get(), &mode, nullptr, nullptr);
+        }
+        return pipe;
+    }
+
+    std::vector<int> Rows() {
+        std::lock_guard lock(mutex_);
+        return rows_;
+    }
+
+    const std::string Name = UniquePipeName();
+    DWORD ExchangeMs = 0;               // how long each exchange takes
+    std::atomic<int> MostAtOnce{0};     // the most exchanges that ever ran together
+
+private:
+    service::TClockReply Exchange(int row) {
+        const int running = ++running_;
+        for (int most = MostAtOnce; running > most && !MostAtOnce.compare_exchange_weak(most, running);) {
+        }
+        ::Sleep(ExchangeMs);
+        {
+            std::lock_guard lock(mutex_);
+            rows_.push_back(row);
+        }
+        --running_;
+        return {service::TOutcome::Set, 0, row * 1000, 250};
+    }
+
+    sys::SeamGuard<BOOL(const SYSTEMTIME*)> clock_;
+    service::OwnedHandle stop_;
+    std::unique_ptr<service::TClockPipeServer> server_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<int> rows_;
+    std::atomic<int> running_{0};
+};
+
+}  // namespace servicetest
