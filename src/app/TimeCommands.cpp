@@ -25,7 +25,7 @@ void THoralix::DefineTimeClient() {
 
 void THoralix::ActionGetTimeExecute() {
     if (queryRunning_) return;  // one exchange at a time: the running one shows its result
-    TQueryRunning running(queryRunning_);
+    TFlagGuard running(queryRunning_);
     // The hourglass for the whole program until this query ends, however it ends; a query
     // nested in this one's network wait puts back the hourglass it found.
     ui::TBusyCursor busy;
@@ -54,6 +54,7 @@ void THoralix::ActionGetTimeExecute() {
         RoundTripDelay.SetText(RoundTripDelayPrefix + ui::DurationText(IdSNTP1.RoundTripTime));
         AdjustmentTime.SetText(AdjustmentTimePrefix + ui::DurationText(IdSNTP1.GetAdjustmentTime()));
         Synchronized = false;
+        noConnection_ = false;
         SyncButton.SetEnabled(true);
         // A usable reply means the connection works: the idle image, whatever showed before
         // (after a failed query that was the no-connection image, which would stay for good).
@@ -68,6 +69,7 @@ void THoralix::ActionGetTimeExecute() {
 }
 
 void THoralix::ShowNoConnection() {
+    noConnection_ = true;
     SyncButton.SetEnabled(false);
     SysTrayIcon1.SetIconIndex(TrayImageNoConnection);
     StatusBar1.SetPanelText(0, NoWebConnectionText);
@@ -76,7 +78,7 @@ void THoralix::ShowNoConnection() {
 
 void THoralix::ActionSynchronizeExecute() {
     if (queryRunning_) return;
-    TQueryRunning running(queryRunning_);
+    TFlagGuard running(queryRunning_);
     try {
         // SyncTime makes an exchange of its own and sets the clock only from a usable reply
         // and with the system-time privilege.
@@ -84,10 +86,11 @@ void THoralix::ActionSynchronizeExecute() {
             // The clock may now stand on another day.
             ActualDate.SetText(ComputerDatePrefix + ui::DateText(ui::Today()));
             StatusBar1.SetPanelText(0, AdjustmentCompleteText);
+            SysTrayIcon1.SetHint("");
             // From the next tick on, the computer's clock stands for the server's.
             Synchronized = true;
         } else {
-            StatusBar1.SetPanelText(0, AdjustmentFailedText);
+            ShowAdjustmentFailed();
         }
         RoundTripDelay.SetText("");
         AdjustmentTime.SetText("");
@@ -95,8 +98,28 @@ void THoralix::ActionSynchronizeExecute() {
         // and the automatic cycle.
         SyncButton.SetEnabled(false);
     } catch (const ui::Exception& e) {
-        ui::ShowErrorBox(e.Message, SyncButtonClickSuffix);
+        // The automatic cycle runs unattended, often while the window waits in the tray: a
+        // box there would wait for nobody, and the next cycle would stack another one. Its
+        // failure shows where it can be seen without answering it.
+        if (cycleRunning_)
+            ShowAdjustmentFailed();
+        else
+            ui::ShowErrorBox(e.Message, SyncButtonClickSuffix);
     }
+}
+
+void THoralix::ShowAdjustmentFailed() {
+    StatusBar1.SetPanelText(0, AdjustmentFailedText);
+    SysTrayIcon1.SetHint(AdjustmentFailedHint);
+}
+
+void THoralix::RunCycle() {
+    TFlagGuard cycle(cycleRunning_);
+    noConnection_ = false;
+    ActionGetTime.Execute();
+    // Without a connection Synchronize's own exchange would only fail the same way.
+    if (noConnection_) return;
+    ActionSynchronize.Execute();
 }
 
 void THoralix::IdSNTP1Status(net::TIdComponent* /*ASender*/, net::TIdStatus /*AStatus*/,

@@ -15,6 +15,7 @@ inline constexpr const char* AdjustmentFailedText = "Time Adjustment failed";
 // a query runs.
 inline constexpr const char* UpdatingHint = "Updating Date/Time";
 inline constexpr const char* NoWebConnectionHint = "Horalign - No Web Connection";
+inline constexpr const char* AdjustmentFailedHint = "Horalign - Time Adjustment failed";
 inline constexpr int TrayImageIdle = 0;
 inline constexpr int TrayImageNoConnection = 1;
 inline constexpr int TrayImageUpdating = 2;
@@ -27,7 +28,7 @@ inline constexpr const char* AdjustmentTimePrefix = "Adjustment Time: ";
 inline constexpr const char* ComputerDatePrefix = "Computer Date: ";
 inline constexpr const char* ComputerTimePrefix = "Computer Time: ";
 
-// The error box of a failed Synchronize.
+// The error box of a failed Synchronize that a person asked for.
 inline constexpr const char* SyncButtonClickSuffix = " Error: (SyncButtonClick) - vrt";
 
 // The SNTP client's endpoint and wait.

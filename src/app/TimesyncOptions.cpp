@@ -22,7 +22,7 @@ void THoralix::ActionShowSettingsExecute() {
                 // While another exchange waits, no usable reply: the host date keeps the
                 // last server time.
                 if (queryRunning_) return 0;
-                TQueryRunning running(queryRunning_);
+                TFlagGuard running(queryRunning_);
                 return IdSNTP1.GetDateTime();
             },
             .InstallStartupShortcut = [this] { InstallStartupShortcut(); },

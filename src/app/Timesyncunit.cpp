@@ -298,8 +298,7 @@ void THoralix::Timer1Timer() {
             // Cleared first: a tick that runs inside the cycle's network wait starts no
             // second cycle.
             SecondsCounter = 0;
-            ActionGetTime.Execute();
-            ActionSynchronize.Execute();
+            RunCycle();
         }
         ++SecondsCounter;
     } catch (const ui::Exception& e) {

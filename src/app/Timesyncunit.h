@@ -115,6 +115,11 @@ private:
     void DefineTimeClient();
     // The failure display of Get Atomic Time.
     void ShowNoConnection();
+    // A Synchronize that did not set the clock: status panel 0 and the tray hint.
+    void ShowAdjustmentFailed();
+    // The automatic cycle: Get Atomic Time, then Synchronize when the query reached the
+    // server (TimeCommands.cpp).
+    void RunCycle();
     void BuildTrayIcon();
     void DefineCommands();
     void Probe(const std::string& step) const;
@@ -123,12 +128,17 @@ private:
     // that wait, so a key, a menu command or a tick may ask for another exchange there; it is
     // turned away instead of taking the waiting exchange's reply from under it.
     bool queryRunning_ = false;
-    class TQueryRunning {
+    // Set while the automatic cycle runs its two commands.
+    bool cycleRunning_ = false;
+    // The last Get Atomic Time ended in its failure display.
+    bool noConnection_ = false;
+    // Raises a flag for its lifetime.
+    class TFlagGuard {
     public:
-        explicit TQueryRunning(bool& flag) : flag_(flag) { flag_ = true; }
-        ~TQueryRunning() { flag_ = false; }
-        TQueryRunning(const TQueryRunning&) = delete;
-        TQueryRunning& operator=(const TQueryRunning&) = delete;
+        explicit TFlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+        ~TFlagGuard() { flag_ = false; }
+        TFlagGuard(const TFlagGuard&) = delete;
+        TFlagGuard& operator=(const TFlagGuard&) = delete;
 
     private:
         bool& flag_;

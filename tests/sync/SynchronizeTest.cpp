@@ -142,3 +142,47 @@ TEST_F(Synchronize, AutomaticCycleOnTick61) {
     EXPECT_EQ(form->SecondsCounter, 2);  // the nested tick's and the outer tick's
     EXPECT_TRUE(Boxes.empty());
 }
+
+// The automatic cycle runs unattended, often while the window waits in the tray: when its
+// query finds no connection it does not go on to Synchronize, and a failure of its own
+// Synchronize shows in status panel 0 and the tray hint, never in a box. (Before, every
+// cycle without a network left one more box on screen.)
+TEST_F(Synchronize, CycleFailuresShowNoBox) {
+    const struct {
+        const char* what;
+        bool reachable;       // false: the server's name does not resolve
+        bool lostBeforeSync;  // the name stops resolving while the query waits
+        BOOL clockResult;
+        int exchanges;
+        const char* panel;
+        const char* hint;
+    } cases[] = {
+        {"no connection: no Synchronize", false, false, TRUE, 0, "No Web Connection", "Horalign - No Web Connection"},
+        {"Synchronize's exchange fails", true, true, TRUE, 1, "Time Adjustment failed",
+         "Horalign - Time Adjustment failed"},
+        {"clock refused", true, false, FALSE, 2, "Time Adjustment failed", "Horalign - Time Adjustment failed"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Rebuild();
+        responder.SetHandler(SntpResponder::Answering({.OffsetSeconds = 1, .LateMs = 300}));
+        if (!k.reachable) form->IdSNTP1.Host = "nohost.invalid";
+        ClockResult = k.clockResult;
+        ClockSets.clear();
+        const int received = responder.Received();
+        Nested nested;
+        if (k.lostBeforeSync) nested.Post([&] { form->IdSNTP1.Host = "nohost.invalid"; });
+        form->AutoUpdateEnabled = true;
+        form->UpdateIntervalSecs = 60;
+        form->SecondsCounter = 60;
+
+        form->Timer1Timer();
+
+        EXPECT_TRUE(Boxes.empty()) << (Boxes.empty() ? "" : Boxes[0].Text);
+        EXPECT_EQ(responder.Received() - received, k.exchanges);
+        EXPECT_EQ(ClockSets.size(), k.exchanges == 2 ? 1u : 0u);  // the refused setting was asked for
+        EXPECT_EQ(Panel0(), k.panel);
+        EXPECT_EQ(form->SysTrayIcon1.Hint(), k.hint);
+        EXPECT_EQ(form->SecondsCounter, 1);
+    }
+}
