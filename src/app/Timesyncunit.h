@@ -130,6 +130,8 @@ private:
     bool queryRunning_ = false;
     // Set while the automatic cycle runs its two commands.
     bool cycleRunning_ = false;
+    // The cycle came due while another exchange ran; it runs at the next free tick.
+    bool cyclePending_ = false;
     // The last Get Atomic Time ended in its failure display.
     bool noConnection_ = false;
     // Raises a flag for its lifetime.

@@ -186,3 +186,33 @@ TEST_F(Synchronize, CycleFailuresShowNoBox) {
         EXPECT_EQ(form->SecondsCounter, 1);
     }
 }
+
+// The cycle comes due while a person's query waits: it cannot start then, and runs at the
+// first tick after that query ended, once. (Before, the tick reset the countdown and the
+// cycle's commands were turned away, so the clock went a whole interval unsynchronised.)
+TEST_F(Synchronize, CycleDueDuringAnotherExchangeRunsAfterIt) {
+    responder.SetHandler(SntpResponder::Answering({.OffsetSeconds = 2.5, .LateMs = 300}));
+    form->AutoUpdateEnabled = true;
+    form->UpdateIntervalSecs = 60;
+    form->SecondsCounter = 60;
+    Nested nested;
+    bool ticked = false;
+    nested.Post([&] {
+        form->Timer1Timer();  // the cycle comes due inside the person's F1
+        ticked = true;
+    });
+    form->ActionGetTimeExecute();
+    ASSERT_TRUE(ticked) << "no message was dispatched during the network wait";
+    EXPECT_EQ(responder.Received(), 1);
+    EXPECT_TRUE(ClockSets.empty());
+
+    form->Timer1Timer();  // the first tick after it: the cycle's query and Synchronize
+    EXPECT_EQ(responder.Received(), 3);
+    EXPECT_EQ(ClockSets.size(), 1u);
+    EXPECT_EQ(Panel0(), "Time Adjustment complete");
+    EXPECT_EQ(form->SecondsCounter, 1);
+
+    form->Timer1Timer();  // once
+    EXPECT_EQ(responder.Received(), 3);
+    EXPECT_TRUE(Boxes.empty());
+}
