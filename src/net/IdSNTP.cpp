@@ -96,7 +96,15 @@ bool TIdSNTP::ReceiveReply(const std::string& address, int port, const TSntpMess
         const int wait = unlimited ? ReceiveTimeout : static_cast<int>(deadline > now ? deadline - now : 0);
         std::string peerIP;
         int peerPort = 0;
-        const int n = ReceiveBuffer(buffer.data(), static_cast<int>(buffer.size()), peerIP, peerPort, wait);
+        int n = 0;
+        try {
+            n = ReceiveBuffer(buffer.data(), static_cast<int>(buffer.size()), peerIP, peerPort, wait);
+        } catch (const EIdSocketError& e) {
+            // An earlier datagram of this socket was reported undeliverable: not an answer,
+            // and no reason to stop waiting for this request's.
+            if (e.ErrorCode != Id_WSAECONNRESET) throw;
+            continue;
+        }
         if (peerIP.empty()) return false;  // nothing arrived in time
         destination = ui::Now();  // before anything is decoded
         // Only the server's answer to this very request counts: stale replies to earlier

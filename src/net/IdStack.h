@@ -28,6 +28,10 @@ inline constexpr int Id_SD_Send = 1;
 inline constexpr int Id_WSAEINVAL = 10022;
 inline constexpr int Id_WSAEMSGSIZE = 10040;
 inline constexpr int Id_WSAHOST_NOT_FOUND = 11001;
+inline constexpr int Id_WSAECONNRESET = 10054;
+// The socket control that switches off the report of an undeliverable datagram (an ICMP
+// "port unreachable") as a failed receive on a datagram socket.
+inline constexpr uint32_t Id_SIO_UDP_CONNRESET = 0x9800000C;
 
 // Receive time-outs in milliseconds: -1 stands for the component's ReceiveTimeout, -2 for no
 // limit.
@@ -112,6 +116,8 @@ public:
     virtual int GetPeerName(TIdStackSocketHandle s, std::string& ip, int& port) = 0;
     virtual int GetSockName(TIdStackSocketHandle s, std::string& ip, int& port) = 0;
     virtual int GetSockOpt(TIdStackSocketHandle s, int level, int option, void* value, int& length) = 0;
+    // The platform's WSAIoctl for a control that takes a value and gives nothing back.
+    virtual int IOControl(TIdStackSocketHandle s, uint32_t code, const void* value, int length) = 0;
     virtual std::string TInAddrToString(const TIdInAddr& address) = 0;
     virtual TIdInAddr TranslateStringToTInAddr(const std::string& text) = 0;
 

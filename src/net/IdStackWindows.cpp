@@ -20,6 +20,7 @@ static_assert(offsetof(sockaddr_in, sin_addr) == offsetof(TIdSockAddrIn, Address
 static_assert(PF_INET == Id_PF_INET && SOCK_DGRAM == Id_SOCK_DGRAM && SOCK_STREAM == Id_SOCK_STREAM);
 static_assert(SOL_SOCKET == Id_SOL_SOCKET && SO_BROADCAST == Id_SO_BROADCAST);
 static_assert(WSAEINVAL == Id_WSAEINVAL && WSAEMSGSIZE == Id_WSAEMSGSIZE && WSAHOST_NOT_FOUND == Id_WSAHOST_NOT_FOUND);
+static_assert(WSAECONNRESET == Id_WSAECONNRESET);
 static_assert(FD_SETSIZE == TIdSocketList::MaxSockets);
 
 TIdStackFactory GStackClass = []() -> std::unique_ptr<TIdStack> { return std::make_unique<TIdStackWindows>(); };
@@ -232,6 +233,12 @@ int TIdStackWindows::GetSockName(TIdStackSocketHandle s, std::string& ip, int& p
 
 int TIdStackWindows::GetSockOpt(TIdStackSocketHandle s, int level, int option, void* value, int& length) {
     return ws2::getsockopt(s, level, option, static_cast<char*>(value), &length);
+}
+
+int TIdStackWindows::IOControl(TIdStackSocketHandle s, uint32_t code, const void* value, int length) {
+    DWORD returned = 0;
+    return ws2::WSAIoctl(s, code, const_cast<void*>(value), static_cast<DWORD>(length), nullptr, 0, &returned, nullptr,
+                         nullptr);
 }
 
 std::string TIdStackWindows::TInAddrToString(const TIdInAddr& address) { return IdAddressToText(address); }

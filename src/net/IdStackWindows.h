@@ -44,6 +44,7 @@ public:
     int GetPeerName(TIdStackSocketHandle s, std::string& ip, int& port) override;
     int GetSockName(TIdStackSocketHandle s, std::string& ip, int& port) override;
     int GetSockOpt(TIdStackSocketHandle s, int level, int option, void* value, int& length) override;
+    int IOControl(TIdStackSocketHandle s, uint32_t code, const void* value, int length) override;
     std::string TInAddrToString(const TIdInAddr& address) override;
     TIdInAddr TranslateStringToTInAddr(const std::string& text) override;
 };

@@ -63,6 +63,13 @@ TIdSocketHandle& TIdUDPBase::GetBinding() {
         binding_->OpenSocket(Id_SOCK_DGRAM, Id_IPPROTO_IP);
         const int flag = broadcastEnabled_ ? -1 : 0;
         binding_->SetSockOpt(Id_SOL_SOCKET, Id_SO_BROADCAST, &flag, sizeof flag);
+        // Windows reports a datagram that an earlier send could not deliver (a port nobody
+        // listens on) as a failed receive, 10054, on the socket's next read, which would
+        // fail the exchange after it. A datagram client has no use for that report. Where
+        // the platform lacks the control the result is ignored: the SNTP client skips the
+        // error instead.
+        const int report = 0;  // a BOOL
+        RequireSocketStack().IOControl(binding_->Handle(), Id_SIO_UDP_CONNRESET, &report, sizeof report);
     }
     return *binding_;
 }

@@ -49,6 +49,7 @@ TEntry<int(SOCKET, const sockaddr*, int)> bind{"bind"};
 TEntry<int(SOCKET)> closesocket{"closesocket"};
 TEntry<int(SOCKET, const sockaddr*, int)> connect{"connect"};
 TEntry<int(SOCKET, long, u_long*)> ioctlsocket{"ioctlsocket"};
+TEntry<int(SOCKET, DWORD, void*, DWORD, void*, DWORD, DWORD*, void*, void*)> WSAIoctl{"WSAIoctl"};
 TEntry<int(SOCKET, sockaddr*, int*)> getpeername{"getpeername"};
 TEntry<int(SOCKET, sockaddr*, int*)> getsockname{"getsockname"};
 TEntry<int(SOCKET, int, int, char*, int*)> getsockopt{"getsockopt"};

@@ -76,6 +76,8 @@ extern TEntry<int(SOCKET, const sockaddr*, int)> bind;
 extern TEntry<int(SOCKET)> closesocket;
 extern TEntry<int(SOCKET, const sockaddr*, int)> connect;
 extern TEntry<int(SOCKET, long, u_long*)> ioctlsocket;
+// WSAIoctl; the overlapped record and the completion routine are not used here.
+extern TEntry<int(SOCKET, DWORD, void*, DWORD, void*, DWORD, DWORD*, void*, void*)> WSAIoctl;
 extern TEntry<int(SOCKET, sockaddr*, int*)> getpeername;
 extern TEntry<int(SOCKET, sockaddr*, int*)> getsockname;
 extern TEntry<int(SOCKET, int, int, char*, int*)> getsockopt;

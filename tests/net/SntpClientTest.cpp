@@ -9,9 +9,11 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "SntpResponder.h"
+#include "TransportTestSupport.h"
 #include "net/IdAntiFreeze.h"
 #include "net/IdException.h"
 #include "net/IdSNTP.h"
@@ -264,6 +266,58 @@ TEST_F(SntpClient, NoReplyWithinTheTimeout) {
     Prepare(s, 300);
     EXPECT_FALSE(s.SyncTime());
     EXPECT_TRUE(Set.empty());
+}
+
+// The platform's report of an undeliverable datagram: select finds the socket readable and
+// the read fails with 10054, as Windows does after a request to a port nobody listens on.
+// The stack also records the socket controls asked for.
+class TResettingStack : public nettest::TCountingStack {
+public:
+    int Select(TIdSocketList* read, TIdSocketList* write, TIdSocketList* except, int timeoutMs) override {
+        if (PendingResets > 0 && read) return 1;
+        return TCountingStack::Select(read, write, except, timeoutMs);
+    }
+    int RecvFrom(TIdStackSocketHandle s, void* buffer, int length, int flags, std::string& ip, int& port) override {
+        if (PendingResets > 0) {
+            --PendingResets;
+            error_ = Id_WSAECONNRESET;
+            return Id_SOCKET_ERROR;
+        }
+        return TCountingStack::RecvFrom(s, buffer, length, flags, ip, port);
+    }
+    int WSGetLastError() override { return error_ ? std::exchange(error_, 0) : TCountingStack::WSGetLastError(); }
+    int IOControl(TIdStackSocketHandle s, uint32_t code, const void* value, int length) override {
+        Controls.push_back({code, length == 4 ? *static_cast<const int*>(value) : -1});
+        return TCountingStack::IOControl(s, code, value, length);
+    }
+
+    int PendingResets = 0;
+    std::vector<std::pair<uint32_t, int>> Controls;
+
+private:
+    int error_ = 0;
+};
+
+// A reset reported on the client's socket is no reply, not an error, and the next exchange
+// works; the socket asks the platform not to report resets at all (SIO_UDP_CONNRESET off).
+TEST_F(SntpClient, ConnectionResetIsNoReplyAndTheNextExchangeWorks) {
+    nettest::TStackClassGuard stackClass([]() -> std::unique_ptr<TIdStack> { return std::make_unique<TResettingStack>(); });
+    TIdSNTP c;
+    Prepare(c, 300);
+    auto* stack = dynamic_cast<TResettingStack*>(SharedSocketStack());
+    ASSERT_NE(stack, nullptr);
+    stack->PendingResets = 1;
+    EXPECT_EQ(c.GetDateTime(), 0.0);
+    EXPECT_EQ(c.LastReplyState(), TIdSNTP::TReplyState::NoReply);
+    EXPECT_TRUE(Untouched(c));
+    EXPECT_EQ(stack->PendingResets, 0);
+    EXPECT_EQ(stack->Controls, (std::vector<std::pair<uint32_t, int>>{{0x9800000Cu, 0}}));
+
+    responder.SetHandler(SntpResponder::Answering({.OffsetSeconds = 1}));
+    stack->PendingResets = 1;  // one more reset before the reply
+    EXPECT_NE(c.GetDateTime(), 0.0);
+    EXPECT_EQ(c.LastReplyState(), TIdSNTP::TReplyState::Accepted);
+    EXPECT_EQ(stack->Controls.size(), 1u);  // the same socket
 }
 
 TEST_F(SntpClient, UnknownHostRaises) {
