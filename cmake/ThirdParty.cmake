@@ -12,9 +12,9 @@ endif()
 # libjpeg-turbo from Debian's source package (fetched by scripts/fetch-sources), built as a
 # static library with the same cross compiler. SIMD needs NASM and is not worth it for one
 # small banner, so the portable C code is used.
-file(GLOB HORALIGN_JPEG_SOURCE LIST_DIRECTORIES true ${CMAKE_BINARY_DIR}/third_party/libjpeg-turbo-*)
+file(GLOB HORALIGN_JPEG_SOURCE LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/build/third_party/libjpeg-turbo-*)
 if(NOT HORALIGN_JPEG_SOURCE)
-  message(FATAL_ERROR "libjpeg-turbo source not found in ${CMAKE_BINARY_DIR}/third_party: run scripts/setup")
+  message(FATAL_ERROR "libjpeg-turbo source not found in ${CMAKE_SOURCE_DIR}/build/third_party: run scripts/setup")
 endif()
 list(GET HORALIGN_JPEG_SOURCE 0 HORALIGN_JPEG_SOURCE)
 include(ExternalProject)

@@ -1,5 +1,6 @@
 #include "app/About.h"
 
+#include "HoralignVersion.h"
 #include "resource.h"
 #include "ui/Application.h"
 #include "ui/ErrorBox.h"
@@ -30,7 +31,7 @@ ui::TFormDef AboutDef() {
 const std::vector<std::string>& AboutLines() {
     // Indented with blanks so that the lines look centred in the box.
     static const std::vector<std::string> lines = {
-        "                   Horalign 2.0 Ltd. Edition",
+        "                   " HORALIGN_PRODUCT_LINE,
         "                   Copyright (c) VRT Technology",
         "                   VRT Technology Software",
         "",

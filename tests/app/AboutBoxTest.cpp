@@ -152,7 +152,7 @@ TEST_F(About, WindowControlsAndTexts) {
     // the last line break.
     EXPECT_EQ(SendMessageA(memo.Hwnd, EM_GETLINECOUNT, 0, 0), LRESULT(lines.size() + 1));
     ASSERT_EQ(lines.size(), 17u);
-    EXPECT_EQ(lines[0], std::string(19, ' ') + "Horalign 2.0 Ltd. Edition");
+    EXPECT_EQ(lines[0].rfind(std::string(19, ' ') + "Horalign ", 0), 0u) << lines[0];  // the version: VersionTest
     for (size_t i : {1, 2}) {
         EXPECT_EQ(lines[i].rfind(std::string(19, ' '), 0), 0u) << lines[i];  // indented likewise
         EXPECT_NE(lines[i].find("VRT Technology"), std::string::npos) << lines[i];

@@ -58,7 +58,8 @@ memo=$(grep -a -m1 'class="Edit"' <<<"$tree")
 expect_rect banner "$image" $((ax + 16)) $((ay + 8)) 300 73
 expect_rect "close button" "$button" $((ax + 304)) $((ay + 72)) 23 22
 expect_rect memo "$memo" $((ax + 16)) $((ay + 96)) 313 89
-[[ "$(field text "$memo")" == '                   Horalign 2.0 Ltd. Edition\r\n'* ]] ||
+product="Horalign ${HORALIGN_VERSION%.*} Ltd. Edition"  # major.minor of the project's version
+[[ "$(field text "$memo")" == "                   $product"'\r\n'* ]] ||
     problem "the memo does not start with the product line"
 grep -aq 'vrt-technology.example.com' <<<"$memo" || problem "the memo lacks the web and e-mail lines"
 
