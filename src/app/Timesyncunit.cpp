@@ -1,5 +1,6 @@
 #include "app/Timesyncunit.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "settings/Settings.h"
 #include "ui/ErrorBox.h"
 #include "ui/Exception.h"
+#include "ui/Font.h"
 #include "vrtapi/Vrtregistry.h"
 
 namespace app {
@@ -54,6 +56,63 @@ constexpr Layout kLayout{
     .StatusPanel1Width = 30,
 };
 
+// Pixels `text` takes in the forms' font.
+int TextWidth(const std::string& text, bool bold) {
+    struct ScreenDc {
+        HDC dc = ::GetDC(nullptr);
+        ~ScreenDc() { ::ReleaseDC(nullptr, dc); }
+    } screen;
+    const HGDIOBJ old = ::SelectObject(screen.dc, ui::FormFont(bold));
+    SIZE size{};
+    ::GetTextExtentPoint32A(screen.dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(screen.dc, old);
+    return size.cx;
+}
+
+// The designed layout, made only as much wider as the user's formats need: no label of the
+// white panel may run under the animation with the widest texts it can show (12-hour times,
+// four-digit years, a delay or adjustment under a day), and the longest server name must fit
+// the status bar's first panel.
+Layout FittedLayout() {
+    Layout L = kLayout;
+    int widest = 0;
+    const auto consider = [&widest](const std::string& text, bool bold) {
+        widest = std::max(widest, TextWidth(text, bold));
+    };
+    const ui::TDateTime day = ui::EncodeDate(2088, 12, 28);
+    for (const char* pattern : settings::DateFormats) {
+        const std::string date = ui::FormatDate(pattern, day, ui::UserDateSeparator());
+        consider(ComputerDatePrefix + date, true);
+        consider(HostDatePrefix + date, false);
+    }
+    for (const int hour : {10, 12, 22, 23}) {
+        const std::string time = ui::TimeText(ui::EncodeTime(hour, 58, 58, 0));
+        consider(ComputerTimePrefix + time, true);
+        consider(HostTimePrefix + time, false);
+    }
+    const std::string span = ui::DurationText(ui::EncodeTime(23, 58, 58, 0));
+    consider(RoundTripDelayPrefix + span, false);
+    consider(AdjustmentTimePrefix + span, false);
+    constexpr int LabelGap = 4;
+    int extra = L.LabelLeft + widest + LabelGap - L.Animate1.Left;
+
+    int longestServer = 0;
+    for (const auto& server : settings::Servers)
+        longestServer = std::max(longestServer, TextWidth(UsedPrefix + std::string(server.DisplayName), false));
+    constexpr int PanelMargins = 10;  // the panel's border and the text's indent
+    extra = std::max({0, extra, longestServer + PanelMargins - L.StatusPanel0Width});
+
+    L.ClientWidth += extra;
+    L.TopBand.Width += extra;
+    L.LogoPanel.Left += extra;
+    L.ToolBar1.Width += extra;
+    L.Panel1.Width += extra;
+    L.Animate1.Left += extra;
+    L.StatusBar1.Width += extra;
+    L.StatusPanel0Width += extra;
+    return L;
+}
+
 constexpr COLORREF kMaskColor = RGB(255, 0, 255);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -72,9 +131,10 @@ T ReadSetting(const char* name, T value) {
 }
 
 ui::TFormDef FormDefinition() {
+    const Layout L = FittedLayout();
     return {.Caption = "Horalign",
-            .Width = kLayout.ClientWidth,
-            .Height = kLayout.ClientHeight,
+            .Width = L.ClientWidth,
+            .Height = L.ClientHeight,
             .BorderStyle = ui::TBorderStyle::bsSingle,
             .Position = ui::TPosition::poDesktopCenter,
             .IconId = IDI_MAINICON};
@@ -179,7 +239,7 @@ void THoralix::DefineCommands() {
 }
 
 void THoralix::BuildParts() {
-    const Layout& L = kLayout;
+    const Layout L = FittedLayout();
     ImageListNormal.LoadMasked(IDB_TOOLBAR_NORMAL, 16, kMaskColor);
     ImageListHot.LoadMasked(IDB_TOOLBAR_HOT, 16, kMaskColor);
     ImageListDisabled.LoadMasked(IDB_TOOLBAR_DISABLED, 16, kMaskColor);
@@ -293,23 +353,13 @@ void THoralix::Timer1Timer() {
             if (ui::DecodeDate(HostDateTime).Day != ui::DecodeDate(before).Day)
                 HostDate.SetText(HostDatePrefix + ui::DateText(HostDateTime));
         }
-        if (!AutoUpdateEnabled) {
-            cyclePending_ = false;
-            return;
-        }
-        if (cyclePending_ || SecondsCounter >= UpdateIntervalSecs) {
-            if (queryRunning_) {
-                // Another exchange holds the client (a person's F1 or F2, the options
-                // dialog's refresh) and would turn the cycle's commands away: the cycle runs
-                // at the first tick after it ends, once, instead of a whole interval later.
-                cyclePending_ = true;
-            } else {
-                // Cleared first: a tick that runs inside the cycle's network wait starts no
-                // second cycle.
-                cyclePending_ = false;
-                SecondsCounter = 0;
-                RunCycle();
-            }
+        if (!AutoUpdateEnabled) return;
+        if (SecondsCounter >= UpdateIntervalSecs) {
+            // Cleared first: a tick that runs inside the cycle's network wait starts no
+            // second cycle.
+            SecondsCounter = 0;
+            ActionGetTime.Execute();
+            ActionSynchronize.Execute();
         }
         ++SecondsCounter;
     } catch (const ui::Exception& e) {

@@ -18,7 +18,7 @@ struct Layout {
     int ToolBarHeight, ButtonWidth, ButtonHeight;
     ui::TBounds GroupBox2, DateFormat;
     ui::TBounds GroupBox1, Host, MaskEdit1;
-    int Label2Left, Label2Top, Label1Left, Label1Top, HostNameTop;
+    int Label2Left, Label2Top, Label1Left, Label1Top, HostNameTop, PortGap;
     ui::TBounds GroupBox3, AutoUpdate, EHours, MinText, AutoStart, StartMinimized;
     int LabelLeft, HrsLabelTop, UnitLeft, Label5Top;
     int DropDownRows;
@@ -40,6 +40,7 @@ constexpr Layout kLayout{
     .Label1Left = 176,
     .Label1Top = 30,
     .HostNameTop = 78,
+    .PortGap = 10,
     .GroupBox3 = {16, 16, 247, 176},
     .AutoUpdate = {10, 0, 92, 16},
     .EHours = {64, 32, 48, 21},
@@ -106,13 +107,27 @@ void TOptionsForm::Build(const ToolbarImages& images) {
     GroupBox1.Create(TabSheet1, L.GroupBox1, "Atomic Server Settings ");
     Label2.Create(GroupBox1, L.Label2Left, L.Label2Top, "Atomic Clock Host");
     Host.Create(GroupBox1, L.Host, ui::TComboStyle::csDropDownList, Texts(OptionsHostItems), L.DropDownRows);
-    Label1.Create(GroupBox1, L.Label1Left, L.Label1Top, "Port");
+    // The longest server names in the user's font: the list always drops down wide enough;
+    // the closed box grows into the room up to the port, which moves to the group's right
+    // edge when that is needed.
+    Host.FitListToItems();
+    ui::TBounds port = L.MaskEdit1;
+    int portLabelLeft = L.Label1Left;
+    const int wanted = Host.WidthForItems();
+    if (L.Host.Left + wanted + L.PortGap > port.Left) {
+        port.Left = L.GroupBox1.Width - L.PortGap - port.Width;
+        portLabelLeft = port.Left;
+        ui::TBounds host = L.Host;
+        host.Width = std::min(wanted, port.Left - L.PortGap - host.Left);
+        Host.SetBounds(host);
+    }
+    Label1.Create(GroupBox1, portLabelLeft, L.Label1Top, "Port");
     // Several rows now ask a host other than the one their name suggests: say which.
     HostName.Create(GroupBox1, L.Label2Left, L.HostNameTop, "");
     Host.OnChange = [this] { ShowHostName(); };
     // Shown only: the SNTP client keeps its own port, so typing is refused rather than
     // silently thrown away.
-    MaskEdit1.Create(GroupBox1, L.MaskEdit1, "000;1; ", "123");
+    MaskEdit1.Create(GroupBox1, port, "000;1; ", "123");
     MaskEdit1.SetReadOnly(true);
 
     // "Auto Update": the interval, start with Windows, start minimised.

@@ -1,5 +1,7 @@
 #include "ui/ComboBox.h"
 
+#include <algorithm>
+
 namespace ui {
 
 void TComboBox::Create(const TWindow& parent, const TBounds& b, TComboStyle style,
@@ -30,6 +32,26 @@ std::vector<std::string> TComboBox::Items() const {
 int TComboBox::Count() const { return static_cast<int>(::SendMessageA(Handle(), CB_GETCOUNT, 0, 0)); }
 
 int TComboBox::ItemIndex() const { return static_cast<int>(::SendMessageA(Handle(), CB_GETCURSEL, 0, 0)); }
+
+int TComboBox::WidthForItems() const {
+    HDC dc = ::GetDC(Handle());
+    const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(Handle(), WM_GETFONT, 0, 0)));
+    int widest = 0;
+    for (const std::string& item : Items()) {
+        SIZE size{};
+        ::GetTextExtentPoint32A(dc, item.c_str(), static_cast<int>(item.size()), &size);
+        widest = std::max<int>(widest, size.cx);
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(Handle(), dc);
+    // The button, the box's edges and the text's margins.
+    return widest + ::GetSystemMetrics(SM_CXVSCROLL) + 4 * ::GetSystemMetrics(SM_CXEDGE) + 4;
+}
+
+void TComboBox::FitListToItems() {
+    const int width = std::max(Bounds().Width, WidthForItems());
+    ::SendMessageA(Handle(), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
+}
 
 void TComboBox::SetItemIndex(int index) { ::SendMessageA(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
 

@@ -22,6 +22,10 @@ public:
     // -1 when no item is selected.
     int ItemIndex() const;
     void SetItemIndex(int index);
+    // The width the closed box needs to show its widest item whole, in its own font.
+    int WidthForItems() const;
+    // The list drops down wide enough for the widest item, even when the box is narrower.
+    void FitListToItems();
     std::function<void()> OnChange;
 
 protected:

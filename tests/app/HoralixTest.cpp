@@ -96,19 +96,65 @@ TEST_F(Horalix, DefaultsWithNoStoredSettings) {
     EXPECT_TRUE(h.ActionAboutVRT.Visible);
 }
 
+// With the widest texts the labels can show in the user's formats (here Wine's 12-hour
+// en-US times) and the longest date pattern, no label reaches under the animation, and the
+// longest server name fits its status panel; the window grows only as much as that needs.
+TEST_F(Horalix, NoTextIsCutOffInTheUsersFormats) {
+    THoralix h(kNoParams);
+    const ui::TDateTime widest = ui::EncodeDateTime(2088, 12, 28, 22, 58, 58, 0);
+    int rightmost = 0;
+    for (const char* pattern : settings::DateFormats) {
+        ui::ShortDateFormat() = pattern;
+        h.ActualDate.SetText("Computer Date: " + ui::DateText(widest));
+        h.HostDate.SetText("Host Date: " + ui::DateText(widest));
+        for (const ui::TLabel* label : {&h.ActualDate, &h.HostDate})
+            rightmost = std::max(rightmost, label->Bounds().Left + label->Bounds().Width);
+    }
+    ui::ShortDateFormat() = "dd/mm/yy";
+    h.ActualTime.SetText("Computer Time: " + ui::TimeText(widest));
+    h.HostTime.SetText("Host Time: " + ui::TimeText(widest));
+    h.RoundTripDelay.SetText("Approx. Round trip delay " + ui::DurationText(ui::EncodeTime(23, 58, 58, 0)));
+    h.AdjustmentTime.SetText("Adjustment Time: " + ui::DurationText(ui::EncodeTime(23, 58, 58, 0)));
+    EXPECT_NE(h.ActualTime.Text().find("PM"), std::string::npos) << "expected a 12-hour format under test";
+    for (const ui::TLabel* label : {&h.ActualTime, &h.HostTime, &h.RoundTripDelay, &h.AdjustmentTime})
+        rightmost = std::max(rightmost, label->Bounds().Left + label->Bounds().Width);
+    const int clockLeft = h.Animate1.Bounds().Left;
+    EXPECT_LT(rightmost, clockLeft);
+    if (h.ClientSize().cx > 264) EXPECT_LE(clockLeft - rightmost, 6) << "wider than the texts need";
+
+    // The longest display name after "Used: " in panel 0, measured in the bar's own font.
+    HDC dc = ::GetDC(h.StatusBar1.Handle());
+    const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(h.StatusBar1.Handle(), WM_GETFONT, 0, 0)));
+    int longest = 0;
+    for (const auto& server : settings::Servers) {
+        const std::string text = std::string("Used: ") + server.DisplayName;
+        SIZE size{};
+        ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        longest = std::max<int>(longest, size.cx);
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(h.StatusBar1.Handle(), dc);
+    RECT panel{};
+    ::SendMessageA(h.StatusBar1.Handle(), SB_GETRECT, 0, reinterpret_cast<LPARAM>(&panel));
+    EXPECT_LT(longest, panel.right - panel.left - 4) << "\"Used: <longest name>\" runs into the next panel";
+}
+
 TEST_F(Horalix, WindowLayoutInPixels) {
     THoralix h(kNoParams);
     EXPECT_EQ(h.Caption(), "Horalign");
-    EXPECT_EQ(h.ClientSize().cx, 264);
+    // 264 wide as designed, or wider by just what the user's formats need (see below).
+    const int extra = h.ClientSize().cx - 264;
+    EXPECT_GE(extra, 0);
     EXPECT_EQ(h.ClientSize().cy, 196);
     EXPECT_EQ(h.BorderStyle(), ui::TBorderStyle::bsSingle);
     struct Place {
         const ui::TControl& control;
         ui::TBounds bounds;
     } places[] = {
-        {h.TopBand, {0, 0, 264, 27}},    {h.LogoPanel, {182, 0, 82, 27}}, {h.Logo, {1, 1, 79, 24}},
-        {h.ToolBar1, {0, 27, 264, 25}},  {h.Panel1, {0, 52, 264, 125}},   {h.Animate1, {178, 11, 75, 100}},
-        {h.StatusBar1, {0, 177, 264, 19}},
+        {h.TopBand, {0, 0, 264 + extra, 27}},   {h.LogoPanel, {182 + extra, 0, 82, 27}},
+        {h.Logo, {1, 1, 79, 24}},               {h.ToolBar1, {0, 27, 264 + extra, 25}},
+        {h.Panel1, {0, 52, 264 + extra, 125}},  {h.Animate1, {178 + extra, 11, 75, 100}},
+        {h.StatusBar1, {0, 177, 264 + extra, 19}},
     };
     for (const auto& p : places) EXPECT_EQ(p.control.Bounds(), p.bounds) << p.bounds.Left << "," << p.bounds.Top;
     const std::pair<const ui::TLabel*, int> labels[] = {{&h.ActualDate, 7}, {&h.ActualTime, 23},

@@ -68,13 +68,20 @@ expect_place() {  # expect_place <what> <grep pattern> <x,y,w,h>
   line=$(grep -m1 -- "$2" <<<"$tree") || { problem "$1 missing"; return; }
   [ "$(place "$line")" = "$3" ] || problem "$1 at $(place "$line"), expected $3"
 }
-expect_place "top band" 'class="TPanel"' "0,0,264,27"
-expect_place "logo panel" 'class="TPanel".*rect=[0-9]*,[0-9]*,82,27' "182,0,82,27"
-expect_place "logo" 'class="TImage"' "183,1,79,24"
-expect_place "command toolbar" 'class="ToolbarWindow32".*rect=[0-9]*,[0-9]*,264,25' "0,27,264,25"
-expect_place "white panel" 'class="TPanel".*rect=[0-9]*,[0-9]*,264,125' "0,52,264,125"
-expect_place "animation" 'class="SysAnimate32"' "178,63,75,100"
-expect_place "status bar" 'class="msctls_statusbar32"' "0,177,264,19"
+# 264 wide as designed, or wider by just what the user's formats need for the labels and the
+# status bar (the window's own test checks how much); everything right of the labels moves.
+band=$(field rect "$(grep -m1 'class="TPanel"' <<<"$tree")")
+IFS=, read -r _ _ bw _ <<<"$band"
+x=$((bw - 264))
+[ "$x" -ge 0 ] || problem "the window is narrower than designed: $bw"
+echo "window width $bw (designed 264, $x more for the user's formats)"
+expect_place "top band" 'class="TPanel"' "0,0,$bw,27"
+expect_place "logo panel" 'class="TPanel".*rect=[0-9]*,[0-9]*,82,27' "$((182 + x)),0,82,27"
+expect_place "logo" 'class="TImage"' "$((183 + x)),1,79,24"
+expect_place "command toolbar" "class=\"ToolbarWindow32\".*rect=[0-9]*,[0-9]*,$bw,25" "0,27,$bw,25"
+expect_place "white panel" "class=\"TPanel\".*rect=[0-9]*,[0-9]*,$bw,125" "0,52,$bw,125"
+expect_place "animation" 'class="SysAnimate32"' "$((178 + x)),63,75,100"
+expect_place "status bar" 'class="msctls_statusbar32"' "0,177,$bw,19"
 line=$(grep -m1 'class="Static" text="Computer Date: ' <<<"$tree") || problem "no computer date label"
 [[ "$(place "$line")" == 10,59,* ]] || problem "computer date label at $(place "$line"), expected 10,59"
 
@@ -90,7 +97,7 @@ panels=$(grep '^STATUSPANEL ' <<<"$tree" | while read -r line; do echo "[$(field
 [ "$panels" = "[] []" ] || problem "status panels $panels, expected two empty ones"
 
 # Command toolbar: Get Atomic Time, separator, Synchronize, separator, Okay, Help.
-bar=$(grep -m1 'class="ToolbarWindow32".*rect=[0-9]*,[0-9]*,264,25' <<<"$tree" | sed 's/.*hwnd=\(0x[0-9a-f]*\).*/\1/')
+bar=$(grep -m1 "class=\"ToolbarWindow32\".*rect=[0-9]*,[0-9]*,$bw,25" <<<"$tree" | sed 's/.*hwnd=\(0x[0-9a-f]*\).*/\1/')
 buttons=$(grep "^TOOLBUTTON hwnd=$bar " <<<"$tree" || true)
 hints=$(while read -r line; do
   if [ "$(field separator "$line")" = 1 ]; then echo "|"; else echo "$(field hint "$line")/$(field enabled "$line")"; fi

@@ -106,6 +106,17 @@ TEST_F(OptionsForm, TheHostLineNamesTheHostTheChosenRowAsks) {
     EXPECT_GE(label.top, list.bottom);
     EXPECT_LE(label.bottom, group.bottom);
     EXPECT_LE(label.right, group.right);
+
+    // Every server name shows whole in the list, and in the closed box as far as the port
+    // leaves room; the port stays inside the group, clear of the box.
+    const int wanted = form->Host.WidthForItems();
+    EXPECT_GE(static_cast<int>(::SendMessageA(form->Host.Handle(), CB_GETDROPPEDWIDTH, 0, 0)), wanted);
+    RECT port;
+    ::GetWindowRect(form->MaskEdit1.Handle(), &port);
+    EXPECT_LE(port.right, group.right - 2);
+    EXPECT_GT(port.left, list.right);
+    EXPECT_TRUE(list.right - list.left >= wanted || port.right >= group.right - 12)
+        << "the box could be wider: " << (list.right - list.left) << " < " << wanted;
 }
 
 TEST_F(OptionsForm, LoadsStoredSettingsAndTheIntervalControlsFollowTheBox) {

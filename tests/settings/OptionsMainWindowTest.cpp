@@ -73,7 +73,7 @@ TEST_F(OptionsMainWindowWithServerHosts, TheChosenServerIsAskedAndNamedAfterTheN
     // Now a server date is shown: confirming asks the server once and shows its date anew.
     const ui::TDateTime shown = main_->HostDateTime;
     Confirm([](settings::TOptionsForm& f) { f.DateFormat.SetItemIndex(11); });  // "mm/dd/yyyy"
-    EXPECT_EQ(responder_.Received(), 2);
+    EXPECT_EQ(responder_.Received(), 2) << main_->StatusBar1.Panel(0).Text << " / " << main_->HostDate.Text() << " / " << (main_->HostDateTime);
     EXPECT_EQ(main_->HostDate.Text(), "Host Date: " + Date("mm/dd/yyyy", main_->IdSNTP1.ServerTransmitTime));
     EXPECT_EQ(main_->HostDateTime, shown);  // only the label is re-rendered
     EXPECT_EQ(options_test::RegQuerySettings().at("DateFormat"), "REG_DWORD 0xb");
