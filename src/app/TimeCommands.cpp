@@ -5,6 +5,7 @@
 #include "app/TimeCommands.h"
 
 #include "app/Timesyncunit.h"
+#include "service/ClockServiceFallback.h"
 #include "settings/Settings.h"
 #include "ui/BusyCursor.h"
 #include "ui/DateTime.h"
@@ -81,8 +82,12 @@ void THoralix::ActionSynchronizeExecute() {
     TFlagGuard running(queryRunning_);
     try {
         // SyncTime makes an exchange of its own and sets the clock only from a usable reply
-        // and with the system-time privilege.
-        if (IdSNTP1.SyncTime()) {
+        // and with the system-time privilege. Without that privilege the clock service, when
+        // one runs, makes its own exchange with the same server and sets the clock.
+        bool set = IdSNTP1.SyncTime();
+        if (!set && IdSNTP1.ClockPrivilegeMissing())
+            set = service::SetClockThroughService(IdSNTP1, ServerRow, ClockService);
+        if (set) {
             // The clock may now stand on another day.
             ActualDate.SetText(ComputerDatePrefix + ui::DateText(ui::Today()));
             StatusBar1.SetPanelText(0, AdjustmentCompleteText);

@@ -298,7 +298,8 @@ void THoralix::BuildParts() {
 }
 
 void THoralix::ApplyServer(int row) {
-    const settings::Server& server = settings::Servers[static_cast<size_t>(settings::ServerRow(row))];
+    ServerRow = settings::ServerRow(row);
+    const settings::Server& server = settings::Servers[static_cast<size_t>(ServerRow)];
     ServerHost = server.Host;
     IdSNTP1.Host = server.Host;
     ServerDisplayName = server.DisplayName;

@@ -24,6 +24,7 @@
 #include "ui/ToolBar.h"
 #include "net/IdAntiFreeze.h"
 #include "net/IdSNTP.h"
+#include "service/ClockServiceClient.h"
 
 namespace app {
 
@@ -66,6 +67,7 @@ public:
     ui::TTimer Timer1{1000, false};
     net::TIdAntiFreeze IdAntiFreeze1{this};  // keeps the window responsive while IdSNTP1 waits
     net::TIdSNTP IdSNTP1{this};
+    service::TClockServiceClient ClockService;  // sets the clock when this process may not
 
     // ---- the tray icon ----
     // Declared last, so the icon leaves the notification area and lets go of the window
@@ -78,6 +80,7 @@ public:
     ui::TDateTime HostDateTime = 0.0;
     std::string ServerDisplayName;
     std::string ServerHost;  // host of the configured server row, for the SNTP client
+    int ServerRow = 0;       // the configured row of the server table
     bool AutoUpdateEnabled = false;
     int UpdateIntervalSecs = 0;
     int SecondsCounter = 0;

@@ -58,6 +58,10 @@ public:
     // system-time privilege.
     bool ClockPrivilegeMissing() const;
 
+    // Waits, servicing the window as the reply wait does, until the last request this client
+    // sent is MinimumRequestIntervalMs old, so that another client may ask the same server.
+    void WaitForRequestSpacing() { WaitForRequestInterval(lastAddress_); }
+
 protected:
     bool ReplyRejected(const TSntpMessage& reply) const;
 

@@ -84,6 +84,16 @@ service_cmd uninstall
 [ "$service_rc" = 0 ] || fail "a second uninstall exited $service_rc"
 expect_line "$service_out" 'is not installed; nothing to remove' "second uninstall"
 
+# ---- the console tool without a service: no answer, exit 4 ----
+set +e
+wine "$build/horalign-query.exe" --sync >"$build/e2e/query_sync.txt" 2>&1 </dev/null
+rc=$?
+set -e
+out=$(tr -d '\r' <"$build/e2e/query_sync.txt")
+echo "$out"
+[ "$rc" = 4 ] || fail "horalign-query --sync without a service: exit $rc, not 4"
+expect_line "$out" '^Clock service: the clock service is not running$' "horalign-query --sync"
+
 # ---- by hand, without the manager: usage, exit 3 ----
 service_cmd
 [ "$service_rc" = 3 ] || fail "run by hand without an argument: exit $service_rc, not 3"

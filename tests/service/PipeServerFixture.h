@@ -1,6 +1,6 @@
 #pragma once
-// A clock pipe server of the tests' own, on a pipe name of its own, serving on a thread of
-// the test program. Its exchange sets no clock: it records the row, and says the clock was
+// A clock pipe server of the tests' own (ClockServiceHost.h) with the client the program
+// uses. Its exchange sets no clock: it records the row, and says the clock was
 // set with an offset of row milliseconds. The clock itself is guarded: a test that reaches
 // SetLocalTime fails.
 #include <gtest/gtest.h>
@@ -13,17 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "ClockServiceHost.h"
 #include "service/ClockPipeServer.h"
 #include "service/ClockServiceClient.h"
 #include "sys/Seams.h"
 
 namespace servicetest {
-
-inline std::string UniquePipeName() {
-    static std::atomic<int> counter{0};
-    return std::string(service::PipeName) + ".test." + std::to_string(::GetCurrentProcessId()) + "." +
-           std::to_string(++counter);
-}
 
 // Short waits, so that the tests of silent clients take fractions of a second.
 inline constexpr service::TPipeServerLimits QuickLimits{300, 300};
@@ -38,18 +33,9 @@ protected:
     ~PipeServerFixture() override { StopServer(); }
 
     void StartServer(service::TPipeServerLimits limits = QuickLimits) {
-        stop_.reset(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
-        server_ = std::make_unique<service::TClockPipeServer>([this](int row) { return Exchange(row); }, limits,
-                                                              Name);
-        ASSERT_EQ(server_->Open(), static_cast<DWORD>(NO_ERROR));
-        thread_ = std::thread([this] { server_->Serve(stop_.get()); });
+        ASSERT_EQ(host_.Start([this](int row) { return Exchange(row); }, limits), static_cast<DWORD>(NO_ERROR));
     }
-    void StopServer() {
-        if (!thread_.joinable()) return;
-        ::SetEvent(stop_.get());
-        thread_.join();
-        server_.reset();
-    }
+    void StopServer() { host_.Stop(); }
 
     service::TServiceResult Ask(const std::string& request, service::TClientLimits limits = {5000, 5000}) const {
         return service::TClockServiceClient(limits, Name).Send(request);
@@ -76,7 +62,8 @@ protected:
         return rows_;
     }
 
-    const std::string Name = UniquePipeName();
+    testsupport::ClockServiceHost host_;  // before Name, which is its name
+    const std::string Name = host_.Name;
     DWORD ExchangeMs = 0;               // how long each exchange takes
     std::atomic<int> MostAtOnce{0};     // the most exchanges that ever ran together
 
@@ -95,9 +82,6 @@ private:
     }
 
     sys::SeamGuard<BOOL(const SYSTEMTIME*)> clock_;
-    service::OwnedHandle stop_;
-    std::unique_ptr<service::TClockPipeServer> server_;
-    std::thread thread_;
     std::mutex mutex_;
     std::vector<int> rows_;
     std::atomic<int> running_{0};

@@ -1,10 +1,13 @@
 // horalign-query [HOST]: asks a time server once, the way the main window's Get Atomic Time
 // does, and prints what the window would show and the exact figures behind it. It never
 // sets the clock. Without HOST it asks the server chosen in the settings.
+// horalign-query --sync: asks the clock service (and only the service) to synchronise the
+// clock from the server chosen in the settings, and prints its outcome.
 //
-// Exit status: 0 a usable reply, 1 no usable reply (none came, or it was rejected),
-// 2 a network error (or another failure of the exchange), 3 a usage error. "--help", "-h"
-// and "/?" print the usage and exit 0.
+// Exit status: 0 a usable reply (with --sync: the service set the clock), 1 no usable reply
+// (none came, or it was rejected; with --sync: the service did not set the clock), 2 a
+// network error (or another failure of the exchange), 3 a usage error, 4 (--sync) no
+// answer from the service. "--help", "-h" and "/?" print the usage and exit 0.
 #include <windows.h>
 
 #include <cstdio>
@@ -12,6 +15,7 @@
 
 #include "net/IdException.h"
 #include "net/IdSNTP.h"
+#include "service/ClockServiceClient.h"
 #include "settings/Settings.h"
 #include "sys/Seams.h"
 #include "ui/DateTime.h"
@@ -50,18 +54,37 @@ const char* LeapText(int leap) {
 
 constexpr int UsageErrorStatus = 3;
 
+constexpr int NoServiceStatus = 4;
+
 constexpr const char* UsageText =
     "usage: horalign-query [HOST]\n"
+    "       horalign-query --sync\n"
     "Asks the time server HOST (name or dotted address; default: the server chosen in\n"
     "Horalign's settings) once, and prints the server's time, the round-trip delay and\n"
     "the adjustment this computer's clock needs. Never sets the clock.\n"
-    "Exit status: 0 usable reply, 1 no usable reply, 2 network error, 3 usage error.\n";
+    "With --sync, asks the Horalign clock service to set the clock from the server chosen\n"
+    "in the settings, and prints its outcome.\n"
+    "Exit status: 0 usable reply (--sync: clock set), 1 no usable reply (--sync: clock not\n"
+    "set), 2 network error, 3 usage error, 4 (--sync) no answer from the clock service.\n";
 
 bool IsHelp(const std::string& arg) { return arg == "-h" || arg == "--help" || arg == "/?"; }
 
 // A host name or address never starts with '-' or '/'; such an argument is a switch this
 // tool does not have.
 bool IsHostArgument(const std::string& arg) { return !arg.empty() && arg[0] != '-' && arg[0] != '/'; }
+
+// Asks the clock service for the configured row and prints its outcome.
+int SyncThroughService(int row) {
+    std::printf("Used: %s (%s)\n", settings::Servers[row].DisplayName, settings::Servers[row].Host);
+    const service::TServiceResult result = service::TClockServiceClient().Synchronize(row);
+    std::printf("Clock service: %s\n", service::ResultText(result).c_str());
+    if (result.Answer != service::TServiceAnswer::Answered) return NoServiceStatus;
+    switch (result.Reply.Outcome) {
+        case service::TOutcome::Set: return 0;
+        case service::TOutcome::NetworkError: return 2;
+        default: return 1;
+    }
+}
 
 }  // namespace
 
@@ -71,13 +94,17 @@ int main(int argc, char** argv) {
         std::fputs(UsageText, stdout);
         return 0;
     }
-    if (argc > 2 || (argc == 2 && !IsHostArgument(argv[1]))) {
+    const bool sync = argc == 2 && std::string(argv[1]) == "--sync";
+    if (argc > 2 || (argc == 2 && !sync && !IsHostArgument(argv[1]))) {
         std::fputs(UsageText, stderr);
         return UsageErrorStatus;
     }
 
     ui::ShortDateFormat() =
         settings::DateFormats[settings::DateFormatRow(ReadSetting(settings::DateFormatValue, settings::DefaultDateFormat))];
+    if (sync)
+        return SyncThroughService(
+            settings::ServerRow(ReadSetting(settings::HostMachineValue, settings::DefaultHostMachine)));
     std::string host, name;
     if (argc == 2) {
         host = name = argv[1];
