@@ -53,12 +53,25 @@ UINT TSysTrayIcon::TaskbarRestartMsg() {
     return msg;
 }
 
+TSysTrayIcon::MessageFilterFn TSysTrayIcon::PlatformMessageFilter() {
+    HMODULE user32 = ::GetModuleHandleA("user32.dll");
+    return user32 ? reinterpret_cast<MessageFilterFn>(
+                        reinterpret_cast<void*>(::GetProcAddress(user32, "ChangeWindowMessageFilterEx")))
+                  : nullptr;
+}
+
+bool TSysTrayIcon::AllowTaskbarRestart(HWND window, MessageFilterFn filter) {
+    const UINT message = TaskbarRestartMsg();
+    if (!message || !filter || !window) return false;
+    return filter(window, message, MSGFLT_ALLOW, nullptr) != FALSE;
+}
+
 // ---- life ----
 
 TSysTrayIcon::TSysTrayIcon(HWND owner) : owner_(owner) {
     TaskbarRestartMsg();
     ui::TApplication& app = ui::Application();
-    app.Handle();  // the application window receives the shell's "TaskbarCreated"
+    AllowTaskbarRestart(app.Handle());  // the application window receives "TaskbarCreated"
     TTrayIconHandler& handler = TTrayIconHandler::Acquire();
     iconId_ = handler.Attach(this);
 

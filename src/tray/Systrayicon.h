@@ -151,6 +151,15 @@ public:
 
     // The message the shell sends when the taskbar was re-created (0 when not registered).
     static UINT TaskbarRestartMsg();
+    // The platform's per-window message filter (ChangeWindowMessageFilterEx), or null where
+    // there is none (before Windows 7).
+    using MessageFilterFn = BOOL(WINAPI*)(HWND, UINT, DWORD, PCHANGEFILTERSTRUCT);
+    static MessageFilterFn PlatformMessageFilter();
+    // Lets the shell's "TaskbarCreated" through to `window` when this program runs elevated
+    // and the shell does not (a higher integrity level drops it otherwise, and the icon
+    // would stay gone after the shell restarts). False when there is no such message or
+    // filter, or the filter refused.
+    static bool AllowTaskbarRestart(HWND window, MessageFilterFn filter = PlatformMessageFilter());
     // Common-controls version: major * 65536 + minor.
     static DWORD CommonControlsVersion();
 

@@ -93,6 +93,30 @@ TEST_F(TrayIconTest, SendsAddModifyDeleteAndSetVersionWithItsRecord) {
     EXPECT_THAT(shell.Ops(), ElementsAre(NIM_DELETE));
 }
 
+// Run elevated, the program would not receive the shell's "TaskbarCreated" without the
+// per-window filter letting it through; before Windows 7 there is no filter to ask.
+TEST(TrayRestartMessage, TheFilterLetsTaskbarCreatedThroughToTheWindow) {
+    static std::vector<std::pair<UINT, DWORD>> calls;
+    static HWND seen = nullptr;
+    calls.clear();
+    const auto filter = [](HWND window, UINT message, DWORD action, PCHANGEFILTERSTRUCT) -> BOOL {
+        seen = window;
+        calls.emplace_back(message, action);
+        return TRUE;
+    };
+    HWND window = ui::Application().Handle();
+    ASSERT_NE(tray::TSysTrayIcon::TaskbarRestartMsg(), 0u);
+    EXPECT_TRUE(tray::TSysTrayIcon::AllowTaskbarRestart(window, filter));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(seen, window);
+    EXPECT_EQ(calls[0].first, ::RegisterWindowMessageA("TaskbarCreated"));
+    EXPECT_EQ(calls[0].second, DWORD(MSGFLT_ALLOW));
+    EXPECT_FALSE(tray::TSysTrayIcon::AllowTaskbarRestart(window, nullptr));
+    // The platform's own filter is found, and accepts the call.
+    ASSERT_NE(tray::TSysTrayIcon::PlatformMessageFilter(), nullptr);
+    EXPECT_TRUE(tray::TSysTrayIcon::AllowTaskbarRestart(window));
+}
+
 TEST_F(TrayIconTest, EachInstanceHasItsOwnIdentifierOnTheSharedWindow) {
     TSysTrayIcon other;
     EXPECT_NE(other.IconId(), icon->IconId());
