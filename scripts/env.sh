@@ -22,10 +22,11 @@ horalign_stop() {
 }
 
 horalign_wine_session() {
-  # For a test script: the prefix of the build folder $1, a display (a private Xvfb when
-  # there is none, and then own_display=1 so that the script stops it at its end) and the
-  # prefix's persistent wineserver with its services, started detached from our output.
-  export WINEPREFIX="$1/wineprefix"
+  # For a test script: the prefix of the build folder $1 (or the prefix $2), a display (a
+  # private Xvfb when there is none, and then own_display=1 so that the script stops it at
+  # its end) and the prefix's persistent wineserver with its services, started detached from
+  # our output.
+  export WINEPREFIX="${2:-$1/wineprefix}"
   own_display=0
   if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
     horalign_start_xvfb
@@ -34,6 +35,30 @@ horalign_wine_session() {
   horalign_reset_x_focus
   wineserver -p >/dev/null 2>&1 </dev/null || true
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+horalign_make_prefix() {
+  # A new Wine prefix in the folder $1 (Mono, Gecko and the menu builder off, see
+  # WINEDLLOVERRIDES above), with the fonts of horalign_prefix_fonts.
+  mkdir -p "$1"
+  WINEPREFIX="$1" wineboot -i >/dev/null 2>&1 </dev/null || true
+  WINEPREFIX="$1" wineserver -w
+  horalign_prefix_fonts "$1"
+}
+
+horalign_prefix_fonts() {
+  # The windows are laid out in "MS Sans Serif" 8 pt. Wine's own replacement of that font
+  # (Debian's fonts-wine) goes into the font folder of the prefix $1, with Tahoma and
+  # Marlett, which draws the caption buttons; without them Wine would draw text in a wider
+  # desktop font and the caption buttons as letters. Prints the fonts it adds.
+  local fonts="$1/drive_c/windows/Fonts" f
+  for f in sserife.fon ms_sans_serif.ttf tahoma.ttf tahomabd.ttf marlett.ttf; do
+    if [ ! -f "$fonts/$f" ] && [ -f "/usr/share/wine/fonts/$f" ]; then
+      echo "$f"
+      mkdir -p "$fonts"
+      cp "/usr/share/wine/fonts/$f" "$fonts/"
+    fi
+  done
 }
 
 horalign_reset_x_focus() {
