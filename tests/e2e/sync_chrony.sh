@@ -19,119 +19,15 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/tray_lib.bash"
 tray_e2e_init "${1:?usage: sync_chrony.sh <build dir>}"
-for tool in chronyd ntpdig unshare nsenter; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup installs it)"
-done
 
 idle="$top/res/tray_idle.ico"
 noconn="$top/res/tray_noconn.ico"
-key='HKCU\Software\Horalix\G_r'
 values="HostMachine AutoUpdate StartMinimized"
-
-# The settings this test needs, and the user's own put back afterwards.
-declare -A saved=()
-save_settings() {
-    local v line
-    for v in $values; do
-        line=$(wine reg query "$key" /v "$v" 2>/dev/null </dev/null | tr -d '\r' | awk -v v="$v" '$1 == v {print $3}') || true
-        saved[$v]=$line
-    done
-}
-restore_settings() {
-    local v
-    for v in $values; do
-        if [ -n "${saved[$v]:-}" ]; then
-            wine reg add "$key" /v "$v" /t REG_DWORD /d "$((saved[$v]))" /f >/dev/null 2>&1 </dev/null || true
-        else
-            wine reg delete "$key" /v "$v" /f >/dev/null 2>&1 </dev/null || true
-        fi
-    done
-}
-set_setting() { wine reg add "$key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1 </dev/null; }
-
-# ---- the namespace: its own loopback, hosts file and name-service order ----
-# A process that only holds the namespace; the others join it with nsenter.
-ns_pid=
-ns_start() {
-    printf '127.0.0.1 localhost\n127.0.0.1 time-a-g.nist.gov\n' >"$work/hosts"
-    printf 'hosts: files\n' >"$work/nsswitch.conf"  # only our hosts file answers names
-    # The extra address (a documentation one, on loopback) counts as a configured address
-    # for name lookups that ask for one: with loopback alone the resolver gives no IPv4
-    # answer to them.
-    unshare --net --mount sh -c 'ip link set lo up && ip addr add 192.0.2.1/32 dev lo &&
-        mount --bind "$1" /etc/hosts && mount --bind "$2" /etc/nsswitch.conf && : >"$3" && exec sleep 100000' \
-        sh "$work/hosts" "$work/nsswitch.conf" "$work/ns-ready" </dev/null &
-    ns_pid=$!
-    wait_until 10 "the private namespace did not come up" test -e "$work/ns-ready"
-}
-# Wine's sockets are made by the wineserver, so the wineserver of the build's prefix must
-# run inside the namespace for horalign.exe to reach its loopback; its Wine processes join
-# too, so that they read our hosts file. Afterwards a persistent wineserver runs outside
-# again, as the test run expects.
-wine_into_ns() {
-    wineserver -k >/dev/null 2>&1 </dev/null || true
-    wineserver -w >/dev/null 2>&1 </dev/null || true
-    nsenter -t "$ns_pid" -n -m wineserver -p >/dev/null 2>&1 </dev/null
-    nsenter -t "$ns_pid" -n -m wine cmd /c exit >/dev/null 2>&1 </dev/null || true
-}
-wine_out_of_ns() {
-    wineserver -k >/dev/null 2>&1 </dev/null || true
-    wineserver -w >/dev/null 2>&1 </dev/null || true
-    wineserver -p >/dev/null 2>&1 </dev/null || true
-    wine cmd /c exit >/dev/null 2>&1 </dev/null || true
-}
-# Runs a command inside it (nsenter becomes the command: started in the background
-# directly, not through this function, $! is the command's own pid).
-in_ns() { nsenter -t "$ns_pid" -n -m "$@"; }
-
-# ---- chrony inside it ----
-chrony_dir="$build/e2e-sync-chrony"
-chrony_pid=
-chrony_start() {
-    rm -rf "$chrony_dir"
-    mkdir -p "$chrony_dir"
-    chmod 0777 "$chrony_dir"  # chronyd drops to its own user and writes here
-    cat >"$chrony_dir/chrony.conf" <<CONF
-# Serve this machine's own clock to loopback only; never adjust the system clock (-x).
-local stratum 8
-allow 127.0.0.1
-bindaddress 127.0.0.1
-port 123
-cmdport 0
-pidfile $chrony_dir/chronyd.pid
-driftfile $chrony_dir/chronyd.drift
-CONF
-    nsenter -t "$ns_pid" -n -m chronyd -x -d -f "$chrony_dir/chrony.conf" >"$chrony_dir/chronyd.log" 2>&1 </dev/null &
-    chrony_pid=$!
-    local i
-    for i in $(seq 50); do
-        if in_ns ntpdig -t 1 127.0.0.1 >/dev/null 2>&1; then
-            echo "chronyd $chrony_pid serves 127.0.0.1:123 in the test's namespace"
-            return 0
-        fi
-        kill -0 "$chrony_pid" 2>/dev/null || break
-        sleep 0.2
-    done
-    cat "$chrony_dir/chronyd.log" >&2
-    fail "chronyd did not start"
-}
-chrony_stop() {
-    if [ -n "$chrony_pid" ] && kill -0 "$chrony_pid" 2>/dev/null; then
-        kill "$chrony_pid"
-        wait "$chrony_pid" 2>/dev/null || true
-    fi
-    chrony_pid=
-}
+. "$here/sync_lib.bash"
 
 cleanup() {
     local rc=$?
-    chrony_stop
-    if [ -n "$ns_pid" ]; then
-        wine_out_of_ns
-        kill "$ns_pid" 2>/dev/null || true
-        wait "$ns_pid" 2>/dev/null || true
-    fi
-    restore_settings
+    ns_teardown
     set +e
     (exit "$rc")
     tray_e2e_cleanup
@@ -148,20 +44,9 @@ chrony_start
 nsenter -t "$ns_pid" -n -m wine explorer "/desktop=$desktop,1024x768" "$build/horalign.exe" \
     >"$work/horalign.out" 2>&1 </dev/null &
 
-# The main window: the top-level window captioned "Horalign".
-horalign_line() { inspect | grep -E '^WINDOW .* parent=0x0 .* text="Horalign" ' | head -1; }
-main_visible() { [ "$(field visible "$(horalign_line)")" = 1 ]; }
-main_gone() { [ -z "$(horalign_line)" ]; }
-# The main window's tree: its labels, status panels and toolbar buttons.
-window_tree() { inspect | grep -v '^WINDOW .* class="tooltips_class32" '; }
-label() {  # prefix -> the whole text of the label that starts with it, or nothing
-    window_tree | sed -n "s/^WINDOW .* text=\"\\($1[^\"]*\\)\" enabled=.*/\\1/p" | head -1
-}
-panel0() { window_tree | sed -n 's/^STATUSPANEL .* index=0 text="\(.*\)"$/\1/p' | head -1; }
 sync_button_enabled() {
     window_tree | grep -E '^TOOLBUTTON .* hint="Update your PC Time and Date"' | sed -n 's/.* enabled=\([01]\) .*/\1/p'
 }
-panel0_is() { [ "$(panel0)" = "$1" ]; }
 host_time_shown() { [ -n "$(label 'Host Time: ')" ]; }
 # The tooltip the taskbar shows while the mouse rests on the tray icon, or nothing. The
 # tooltip window belongs to the taskbar, an uncaptioned window, whose owned windows the
@@ -185,17 +70,6 @@ tray_tooltip() {
     xdotool mousemove 100 100
     printf '%s' "$text"
 }
-# A click on the white panel of the main window, so that it has the keyboard.
-focus_main() {
-    local rect x y w h
-    rect=$(field rect "$(horalign_line)")
-    IFS=, read -r x y w h <<<"$rect"
-    xdotool mousemove $((x + w / 2)) $((y + h - 60)) click 1
-    sleep 0.3
-}
-
-# The first explorer of a desktop stays as its owner: the inspector's explorer must not be it.
-desktop_up() { xdotool search --name "^$desktop - " >/dev/null 2>&1; }
 wait_until 40 "the virtual desktop did not appear" desktop_up
 sleep 1
 wait_until 40 "the main window did not appear" main_visible

@@ -1,0 +1,148 @@
+# Shared pieces of the end-to-end tests that run Horalign against chrony: the settings they
+# need (and the user's own put back), a private network and mount namespace whose loopback
+# and hosts file are the test's alone, chrony serving this machine's own clock inside it
+# (chronyd -x: never touching the system clock), and readers of the main window. Sourced
+# after tray_lib.bash (which gives $build, $work, $desktop, fail, wait_until, inspect),
+# not a test of its own. The caller sets `values`, the setting names it changes.
+
+for tool in chronyd ntpdig unshare nsenter; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup installs it)"
+done
+
+key='HKCU\Software\Horalix\G_r'
+
+# The settings this test needs, and the user's own put back afterwards.
+declare -A saved=()
+save_settings() {
+    local v line
+    for v in $values; do
+        line=$(wine reg query "$key" /v "$v" 2>/dev/null </dev/null | tr -d '\r' | awk -v v="$v" '$1 == v {print $3}') || true
+        saved[$v]=$line
+    done
+}
+restore_settings() {
+    local v
+    for v in $values; do
+        if [ -n "${saved[$v]:-}" ]; then
+            wine reg add "$key" /v "$v" /t REG_DWORD /d "$((saved[$v]))" /f >/dev/null 2>&1 </dev/null || true
+        else
+            wine reg delete "$key" /v "$v" /f >/dev/null 2>&1 </dev/null || true
+        fi
+    done
+}
+set_setting() { wine reg add "$key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1 </dev/null; }
+
+# ---- the namespace: its own loopback, hosts file and name-service order ----
+# A process that only holds the namespace; the others join it with nsenter.
+ns_pid=
+ns_start() {
+    printf '127.0.0.1 localhost\n127.0.0.1 time-a-g.nist.gov\n' >"$work/hosts"
+    printf 'hosts: files\n' >"$work/nsswitch.conf"  # only our hosts file answers names
+    # The extra address (a documentation one, on loopback) counts as a configured address
+    # for name lookups that ask for one: with loopback alone the resolver gives no IPv4
+    # answer to them.
+    unshare --net --mount sh -c 'ip link set lo up && ip addr add 192.0.2.1/32 dev lo &&
+        mount --bind "$1" /etc/hosts && mount --bind "$2" /etc/nsswitch.conf && : >"$3" && exec sleep 100000' \
+        sh "$work/hosts" "$work/nsswitch.conf" "$work/ns-ready" </dev/null &
+    ns_pid=$!
+    wait_until 10 "the private namespace did not come up" test -e "$work/ns-ready"
+}
+# Wine's sockets are made by the wineserver, so the wineserver of the build's prefix must
+# run inside the namespace for horalign.exe to reach its loopback; its Wine processes join
+# too, so that they read our hosts file. Afterwards a persistent wineserver runs outside
+# again, as the test run expects.
+wine_into_ns() {
+    local i
+    wineserver -k >/dev/null 2>&1 </dev/null || true
+    wineserver -w >/dev/null 2>&1 </dev/null || true
+    # The old server may take a moment to give up its socket.
+    for i in 1 2 3 4 5; do
+        nsenter -t "$ns_pid" -n -m wineserver -p >"$work/wineserver.out" 2>&1 </dev/null && break
+        [ "$i" = 5 ] && fail "the wineserver did not start in the namespace: $(cat "$work/wineserver.out")"
+        sleep 1
+    done
+    nsenter -t "$ns_pid" -n -m wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+wine_out_of_ns() {
+    wineserver -k >/dev/null 2>&1 </dev/null || true
+    wineserver -w >/dev/null 2>&1 </dev/null || true
+    wineserver -p >/dev/null 2>&1 </dev/null || true
+    wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+# Runs a command inside it (nsenter becomes the command: started in the background
+# directly, not through this function, $! is the command's own pid).
+in_ns() { nsenter -t "$ns_pid" -n -m "$@"; }
+
+# ---- chrony inside it ----
+chrony_dir="$build/e2e-sync-chrony"
+chrony_pid=
+chrony_start() {
+    rm -rf "$chrony_dir"
+    mkdir -p "$chrony_dir"
+    chmod 0777 "$chrony_dir"  # chronyd drops to its own user and writes here
+    cat >"$chrony_dir/chrony.conf" <<CONF
+# Serve this machine's own clock to loopback only; never adjust the system clock (-x).
+local stratum 8
+allow 127.0.0.1
+bindaddress 127.0.0.1
+port 123
+cmdport 0
+pidfile $chrony_dir/chronyd.pid
+driftfile $chrony_dir/chronyd.drift
+CONF
+    nsenter -t "$ns_pid" -n -m chronyd -x -d -f "$chrony_dir/chrony.conf" >"$chrony_dir/chronyd.log" 2>&1 </dev/null &
+    chrony_pid=$!
+    local i
+    for i in $(seq 50); do
+        if in_ns ntpdig -t 1 127.0.0.1 >/dev/null 2>&1; then
+            echo "chronyd $chrony_pid serves 127.0.0.1:123 in the test's namespace"
+            return 0
+        fi
+        kill -0 "$chrony_pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    cat "$chrony_dir/chronyd.log" >&2
+    fail "chronyd did not start"
+}
+chrony_stop() {
+    if [ -n "$chrony_pid" ] && kill -0 "$chrony_pid" 2>/dev/null; then
+        kill "$chrony_pid"
+        wait "$chrony_pid" 2>/dev/null || true
+    fi
+    chrony_pid=
+}
+
+# Everything above undone: chrony stopped, the wineserver outside again, the namespace gone,
+# the settings put back.
+ns_teardown() {
+    chrony_stop
+    if [ -n "$ns_pid" ]; then
+        wine_out_of_ns
+        kill "$ns_pid" 2>/dev/null || true
+        wait "$ns_pid" 2>/dev/null || true
+    fi
+    restore_settings
+}
+
+# The main window: the top-level window captioned "Horalign".
+horalign_line() { inspect | grep -E '^WINDOW .* parent=0x0 .* text="Horalign" ' | head -1; }
+main_visible() { [ "$(field visible "$(horalign_line)")" = 1 ]; }
+main_gone() { [ -z "$(horalign_line)" ]; }
+# The main window's tree: its labels, status panels and toolbar buttons.
+window_tree() { inspect | grep -v '^WINDOW .* class="tooltips_class32" '; }
+label() {  # prefix -> the whole text of the label that starts with it, or nothing
+    window_tree | sed -n "s/^WINDOW .* text=\"\\($1[^\"]*\\)\" enabled=.*/\\1/p" | head -1
+}
+panel0() { window_tree | sed -n 's/^STATUSPANEL .* index=0 text="\(.*\)"$/\1/p' | head -1; }
+panel0_is() { [ "$(panel0)" = "$1" ]; }
+# A click on the white panel of the main window, so that it has the keyboard.
+focus_main() {
+    local rect x y w h
+    rect=$(field rect "$(horalign_line)")
+    IFS=, read -r x y w h <<<"$rect"
+    xdotool mousemove $((x + w / 2)) $((y + h - 60)) click 1
+    sleep 0.3
+}
+
+# The first explorer of a desktop stays as its owner: the inspector's explorer must not be it.
+desktop_up() { xdotool search --name "^$desktop - " >/dev/null 2>&1; }
