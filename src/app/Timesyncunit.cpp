@@ -374,6 +374,14 @@ void THoralix::FormClose() {
     QuitHelp(Handle(), ui::Application().HelpFile);  // ends a help viewer this window started
 }
 
+LRESULT THoralix::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    const LRESULT result = ui::TForm::WndProc(msg, wp, lp);
+    // Shown, hidden (into the tray), minimised or restored: nothing animates while the
+    // window cannot be seen.
+    if (msg == WM_WINDOWPOSCHANGED) Animate1.FollowWindow();
+    return result;
+}
+
 
 // ---- the tray icon ----
 

@@ -111,6 +111,7 @@ public:
 protected:
     // The computer's clock as the tick reads it.
     virtual ui::TDateTime CurrentTime() const { return ui::Now(); }
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     void BuildParts();

@@ -18,13 +18,29 @@ void TAnimate::Open(const std::string& name) {
 }
 
 void TAnimate::Play() {
-    // Repeat forever (-1), from frame 0 to the last frame (0xFFFF).
-    active_ = ::SendMessageA(Handle(), ACM_PLAY, static_cast<WPARAM>(-1), MAKELPARAM(0, 0xFFFF)) != 0;
+    active_ = true;
+    FollowWindow();
 }
 
 void TAnimate::Stop() {
-    ::SendMessageA(Handle(), ACM_STOP, 0, 0);
     active_ = false;
+    FollowWindow();
+}
+
+void TAnimate::FollowWindow() {
+    // IsWindowVisible is false when the control or any window it is in is hidden; a
+    // minimised window shows its caption at most.
+    HWND self = Handle();
+    const bool seen = self && ::IsWindowVisible(self) && !::IsIconic(::GetAncestor(self, GA_ROOT));
+    const bool run = active_ && seen;
+    if (run == running_) return;
+    if (run) {
+        // Repeat forever (-1), from frame 0 to the last frame (0xFFFF).
+        running_ = ::SendMessageA(self, ACM_PLAY, static_cast<WPARAM>(-1), MAKELPARAM(0, 0xFFFF)) != 0;
+    } else {
+        ::SendMessageA(self, ACM_STOP, 0, 0);
+        running_ = false;
+    }
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cmath>
@@ -313,6 +314,66 @@ TEST_F(Horalix, StartMinimizedMinimisesTheApplicationAndRestoreBringsItBack) {
     EXPECT_FALSE(IsIconic(h.Handle()));
     ui::Application().MainForm = nullptr;
     ui::Application().UnhookMainWindow(hook);
+}
+
+// The threads of this process: the animation control draws its frames from one of its own.
+int ThreadCount() {
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snap == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snap, &entry); more; more = Thread32Next(snap, &entry))
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snap);
+    return count;
+}
+
+// Hidden in the tray or minimised, nothing animates: the frames stop (the drawing thread
+// ends) and start again when the window is shown.
+TEST_F(Horalix, AnimationRunsOnlyWhileTheWindowCanBeSeen) {
+    for (const bool startMinimized : {false, true}) {
+        SCOPED_TRACE(startMinimized ? "started minimised" : "started shown");
+        Store(settings::StartMinimizedValue, startMinimized);
+        THoralix h(kNoParams);
+        ui::Application().MainForm = &h;
+        const int idle = ThreadCount();
+        EXPECT_TRUE(h.Animate1.Active());
+        EXPECT_FALSE(h.Animate1.Running()) << "not yet shown";
+
+        h.ShowAsMainForm();
+        EXPECT_EQ(h.Animate1.Running(), !startMinimized);
+        EXPECT_EQ(ThreadCount(), idle + (startMinimized ? 0 : 1));
+
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            bool running;
+        };
+        const Step steps[] = {
+            {"restored", [&] { h.Restore1Click(); }, true},
+            {"minimised into the tray", [] { ui::Application().Minimize(); }, false},
+            {"restored from the tray", [&] { h.Restore1Click(); }, true},
+            {"hidden", [&] { h.Hide(); }, false},
+            {"shown", [&] { h.Show(); }, true},
+            {"minimised only", [&] { ShowWindow(h.Handle(), SW_MINIMIZE); }, false},
+            {"restored again", [&] { ShowWindow(h.Handle(), SW_RESTORE); }, true},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            EXPECT_EQ(h.Animate1.Running(), step.running) << step.what;
+            EXPECT_EQ(ThreadCount(), idle + (step.running ? 1 : 0)) << step.what;
+            EXPECT_TRUE(h.Animate1.Active()) << step.what;
+            if (startMinimized) break;  // the rest is the same road
+        }
+        h.Animate1.Stop();  // stopped while shown: stays stopped
+        EXPECT_FALSE(h.Animate1.Running());
+        EXPECT_EQ(ThreadCount(), idle);
+        ShowWindow(h.Handle(), SW_MINIMIZE);
+        ShowWindow(h.Handle(), SW_RESTORE);
+        EXPECT_FALSE(h.Animate1.Running());
+        ui::Application().MainForm = nullptr;
+    }
 }
 
 TEST_F(Horalix, StoredValuesOutsideTheirRangesUseSafeDefaults) {
