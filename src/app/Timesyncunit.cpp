@@ -354,13 +354,23 @@ void THoralix::Timer1Timer() {
             if (ui::DecodeDate(HostDateTime).Day != ui::DecodeDate(before).Day)
                 HostDate.SetText(HostDatePrefix + ui::DateText(HostDateTime));
         }
-        if (!AutoUpdateEnabled) return;
-        if (SecondsCounter >= UpdateIntervalSecs) {
-            // Cleared first: a tick that runs inside the cycle's network wait starts no
-            // second cycle.
-            SecondsCounter = 0;
-            ActionGetTime.Execute();
-            ActionSynchronize.Execute();
+        if (!AutoUpdateEnabled) {
+            cyclePending_ = false;
+            return;
+        }
+        if (cyclePending_ || SecondsCounter >= UpdateIntervalSecs) {
+            if (queryRunning_) {
+                // Another exchange holds the client (a person's F1 or F2, the options
+                // dialog's refresh) and would turn the cycle's commands away: the cycle runs
+                // at the first tick after it ends, once, instead of a whole interval later.
+                cyclePending_ = true;
+            } else {
+                // Cleared first: a tick that runs inside the cycle's network wait starts no
+                // second cycle.
+                cyclePending_ = false;
+                SecondsCounter = 0;
+                RunCycle();
+            }
         }
         ++SecondsCounter;
     } catch (const ui::Exception& e) {
