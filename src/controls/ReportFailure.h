@@ -18,4 +18,20 @@ inline void ReportFailure(const std::exception& e, const std::string& suffix) {
     ui::ShowErrorBox(ExceptionMessage(e), suffix);
 }
 
+// Runs `f` inside an operation's guard: a failure of any kind is shown with the suffix (one
+// that is not an exception object carries no message, so the suffix stands alone). True when
+// `f` ended normally.
+template <class F>
+bool Guarded(const std::string& suffix, F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        ReportFailure(e, suffix);
+    } catch (...) {
+        ui::ShowErrorBox({}, suffix);
+    }
+    return false;
+}
+
 }  // namespace controls

@@ -37,8 +37,11 @@ ui::TDateTime ShiftHalfDay(ui::TDateTime value, int direction) {
     return day >= 0 ? day + time : day - time;
 }
 
-// The shown text of a drop-down list: the selected item (the field is empty without one).
-std::string ListText(HWND list) {
+// Sent to the panel by a list's edit field when Enter is pressed in it; lParam is the list.
+constexpr UINT WM_COMMIT_TYPED = WM_APP + 0x40;
+
+// The selected item of a drop-down list (empty without one).
+std::string SelectedText(HWND list) {
     const LRESULT sel = ::SendMessageA(list, CB_GETCURSEL, 0, 0);
     if (sel < 0) return {};
     const LRESULT len = ::SendMessageA(list, CB_GETLBTEXTLEN, sel, 0);
@@ -49,6 +52,26 @@ std::string ListText(HWND list) {
     return text;
 }
 
+// What the list's field shows: typed text or the picked item.
+std::string FieldText(HWND list) {
+    const int len = ::GetWindowTextLengthA(list);
+    if (len <= 0) return {};
+    std::string text(static_cast<size_t>(len) + 1, '\0');
+    text.resize(static_cast<size_t>(::GetWindowTextA(list, text.data(), len + 1)));
+    return text;
+}
+
+// The edit field of a list: Enter hands the typed text to the panel.
+LRESULT CALLBACK FieldProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR list) {
+    if (msg == WM_KEYDOWN && wp == VK_RETURN) {
+        ::SendMessageA(::GetParent(reinterpret_cast<HWND>(list)), WM_COMMIT_TYPED, 0, static_cast<LPARAM>(list));
+        return 0;
+    }
+    if (msg == WM_CHAR && wp == '\r') return 0;  // no beep for the Enter just handled
+    if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(edit, FieldProc, id);
+    return ::DefSubclassProc(edit, msg, wp, lp);
+}
+
 void AddItem(HWND list, int number) {
     char text[8];
     std::snprintf(text, sizeof text, "%02d", number);
@@ -56,7 +79,7 @@ void AddItem(HWND list, int number) {
     if (r == CB_ERR || r == CB_ERRSPACE) throw ui::Exception("Unable to add \"" + std::string(text) + "\" to the list");
 }
 
-ui::TDateTime TimeOfDay(int hour, int minute) {
+ui::TDateTime ClockTime(int hour, int minute) {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59) throw ui::Exception("Invalid argument to time encode");
     return ui::EncodeTime(hour, minute, 0, 0);
 }
@@ -68,15 +91,12 @@ void SetChecked(HWND button, bool down) {
 }  // namespace
 
 VRTTimePanelComponent::VRTTimePanelComponent(HWND owner, int left, int top) {
-    try {
-        Construct(owner, left, top);
-    } catch (const std::exception& e) {
+    if (!Guarded(kConstructSuffix, [&] { Construct(owner, left, top); })) {
         am_.reset();
         pm_.reset();
         hours_.reset();
         minutes_.reset();
         DestroyHandle();
-        ReportFailure(e, kConstructSuffix);
     }
 }
 
@@ -113,9 +133,15 @@ void VRTTimePanelComponent::Construct(HWND owner, int left, int top) {
     const DWORD button = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | BS_PUSHLIKE | BS_FLAT | BS_CENTER | BS_VCENTER;
     am_.reset(MakeChild("BUTTON", "am", button | WS_GROUP, AmRect, AmId));
     pm_.reset(MakeChild("BUTTON", "pm", button, PmRect, PmId));
-    const DWORD list = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+    // Drop-down lists with an edit field: an hour or minute can be picked or typed.
+    const DWORD list = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN;
     hours_.reset(MakeChild("COMBOBOX", "", list | WS_GROUP, HoursRect, HoursId));
     minutes_.reset(MakeChild("COMBOBOX", "", list, MinutesRect, MinutesId));
+    for (HWND l : {hours_.get(), minutes_.get()}) {
+        COMBOBOXINFO info{sizeof info};
+        if (::GetComboBoxInfo(l, &info) && info.hwndItem)
+            ::SetWindowSubclass(info.hwndItem, FieldProc, 1, reinterpret_cast<DWORD_PTR>(l));
+    }
     ::SetWindowLongPtrA(am_.get(), GWLP_USERDATA, AmTag);
     ::SetWindowLongPtrA(pm_.get(), GWLP_USERDATA, PmTag);
 
@@ -166,7 +192,7 @@ void VRTTimePanelComponent::MakeampmVisible() {
 }
 
 void VRTTimePanelComponent::FillCBs() {
-    try {
+    Guarded(kFillSuffix, [&] {
         RequireChildren();
         ::SendMessageA(hours_.get(), CB_RESETCONTENT, 0, 0);
         ::SendMessageA(minutes_.get(), CB_RESETCONTENT, 0, 0);
@@ -175,15 +201,13 @@ void VRTTimePanelComponent::FillCBs() {
         else
             for (int h = 0; h <= 23; ++h) AddItem(hours_.get(), h);
         for (int m = 0; m <= 59; ++m) AddItem(minutes_.get(), m);
-    } catch (const std::exception& e) {
-        ReportFailure(e, kFillSuffix);
-    }
+    });
 }
 
 void VRTTimePanelComponent::FormatTime() {
-    try {
+    Guarded(kFormatSuffix, [&] {
         RequireChildren();
-        if (!std::isfinite(time_)) throw ui::Exception("Invalid time value");
+        if (!ui::IsValidDateTime(time_)) throw ui::Exception("Invalid time value");
         const ui::TimeParts t = ui::DecodeTime(time_);
         if (!displayAs12hr_) {
             ::SendMessageA(hours_.get(), CB_SETCURSEL, t.Hour, 0);
@@ -196,9 +220,7 @@ void VRTTimePanelComponent::FormatTime() {
             SetChecked(pm_.get(), pm);
         }
         ::SendMessageA(minutes_.get(), CB_SETCURSEL, t.Minute, 0);
-    } catch (const std::exception& e) {
-        ReportFailure(e, kFormatSuffix);
-    }
+    });
 }
 
 void VRTTimePanelComponent::SetTime(ui::TDateTime value) {
@@ -225,17 +247,17 @@ void VRTTimePanelComponent::SetFocusEX() {
 }
 
 ui::TDateTime VRTTimePanelComponent::CalculateHours(ui::TDateTime target) {
-    try {
-        const ui::TDateTime p = time_, q = target;
-        if (!std::isfinite(p) || !std::isfinite(q)) throw ui::Exception("Invalid time value");
-        if (p == q) return 0;
-        if (p < q) return q - p;
-        // The target comes round again tomorrow: a whole day less the difference.
-        return 1.0 - (p - q);
-    } catch (const std::exception& e) {
-        ReportFailure(e, kCalculateSuffix);
-        return 0;
-    }
+    ui::TDateTime span = 0;
+    Guarded(kCalculateSuffix, [&] {
+        if (!ui::IsValidDateTime(time_) || !ui::IsValidDateTime(target)) throw ui::Exception("Invalid time value");
+        // Times of day only: Time carries today's date once the panel is loaded, a target
+        // may carry any date or none.
+        const ui::TDateTime p = ui::TimeOfDay(time_), q = ui::TimeOfDay(target);
+        if (p == q) span = 0;
+        else if (p < q) span = q - p;
+        else span = 1.0 - (p - q);  // the target comes round again tomorrow: a whole day less the difference
+    });
+    return span;
 }
 
 void VRTTimePanelComponent::Loaded() {
@@ -248,15 +270,18 @@ void VRTTimePanelComponent::Loaded() {
 }
 
 void VRTTimePanelComponent::ampmButtonClick(HWND sender) {
-    try {
+    Guarded(kButtonsSuffix, [&] {
         const LONG_PTR tag = ::GetWindowLongPtrA(sender, GWLP_USERDATA);
         if (tag == AmTag) time_ = ShiftHalfDay(time_, -1);
         else if (tag == PmTag) time_ = ShiftHalfDay(time_, +1);
         FormatTime();
         Changed();
-    } catch (const std::exception& e) {
-        ReportFailure(e, kButtonsSuffix);
-    }
+    });
+}
+
+std::string VRTTimePanelComponent::ListText(HWND list) const {
+    // While a pick is reported the field still shows the previous text.
+    return list == picked_ ? SelectedText(list) : FieldText(list);
 }
 
 // A text that is not a whole number raises the conversion error; Time stays as it was.
@@ -271,14 +296,48 @@ void VRTTimePanelComponent::OnCBChangeHrs(HWND) {
         else if (pmDown && h == 12) hour = 12;
         else if (pmDown) hour = h + 12;
     }
-    SetTime(TimeOfDay(hour, m));
+    SetTime(ClockTime(hour, m));
     Changed();
 }
 
 void VRTTimePanelComponent::OnCBChangeMins(HWND) {
     const int m = StrToInt(ListText(minutes_.get()));
-    SetTime(TimeOfDay(ui::DecodeTime(time_).Hour, m));
+    SetTime(ClockTime(ui::DecodeTime(time_).Hour, m));
     Changed();
+}
+
+void VRTTimePanelComponent::ListNotification(HWND list, UINT code) {
+    switch (code) {
+        case CBN_SELCHANGE: {
+            // A picked item counts at once; it replaces whatever was typed.
+            typed_ = nullptr;
+            struct Reset {
+                HWND& slot;
+                ~Reset() { slot = nullptr; }
+            } reset{picked_};
+            picked_ = list;
+            ChangeFrom(list);
+            break;
+        }
+        case CBN_EDITCHANGE:
+            typed_ = list;
+            break;
+        case CBN_KILLFOCUS:
+            // Typed text counts once the user leaves the field (or presses Enter), so the
+            // field is not rewritten under the caret while an hour is being typed.
+            if (typed_ == list) CommitTyped(list);
+            break;
+    }
+}
+
+void VRTTimePanelComponent::CommitTyped(HWND list) {
+    typed_ = nullptr;
+    ChangeFrom(list);
+}
+
+void VRTTimePanelComponent::ChangeFrom(HWND list) {
+    if (list == hours_.get()) OnCBChangeHrs(list);
+    else OnCBChangeMins(list);
 }
 
 void VRTTimePanelComponent::Changed() {
@@ -292,9 +351,13 @@ LRESULT VRTTimePanelComponent::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             const UINT code = HIWORD(wp);
             // A disabled child takes no input, even when a click is simulated on it.
             if (from && !::IsWindowEnabled(from)) return 0;
-            if (from && from == hours_.get() && code == CBN_SELCHANGE) OnCBChangeHrs(from);
-            else if (from && from == minutes_.get() && code == CBN_SELCHANGE) OnCBChangeMins(from);
+            if (from && (from == hours_.get() || from == minutes_.get())) ListNotification(from, code);
             else if (from && (from == am_.get() || from == pm_.get()) && code == BN_CLICKED) ampmButtonClick(from);
+            return 0;
+        }
+        case WM_COMMIT_TYPED: {
+            const HWND list = reinterpret_cast<HWND>(lp);
+            if (list && (list == hours_.get() || list == minutes_.get())) CommitTyped(list);
             return 0;
         }
         case WM_PAINT:

@@ -1,11 +1,12 @@
 #pragma once
 // A small panel for entering a time of day: a drop-down list of hours, a drop-down list of
-// minutes and, in 12-hour display, two flat push-like "am"/"pm" radio buttons of which
+// minutes (both take typed text as well as picks) and, in 12-hour display, two flat push-like "am"/"pm" radio buttons of which
 // exactly one is down. Every change the user makes updates Time and raises OnChange.
 #include <windows.h>
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "controls/OwnedHandles.h"
 #include "ui/DateTime.h"
@@ -83,10 +84,16 @@ private:
     void RequireChildren() const;
     void Paint();
     void Changed();
+    std::string ListText(HWND list) const;
+    void ListNotification(HWND list, UINT code);
+    void CommitTyped(HWND list);
+    void ChangeFrom(HWND list);
 
     bool displayAs12hr_ = false;
     ui::TDateTime time_ = 0;
     std::optional<bool> enabled_;  // the value last given through SetEnabled
+    HWND picked_ = nullptr;        // the list whose pick is being reported
+    HWND typed_ = nullptr;         // the list with typed text not yet taken
     UniqueFont buttonFont_;
     UniqueWindow am_, pm_, hours_, minutes_;
 };

@@ -8,7 +8,6 @@
 #include "controls/StatusImages.h"
 #include "controls/StrToInt.h"
 #include "ui/Application.h"
-#include "ui/ErrorBox.h"
 #include "ui/Exception.h"
 
 namespace controls {
@@ -47,30 +46,30 @@ std::string EntryOrEmpty(const std::vector<std::string>& list, int index) {
 }  // namespace
 
 VrTTTabControl_1::VrTTTabControl_1(HWND owner, int left, int top, int width, int height) {
-    try {
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
-        ::InitCommonControlsEx(&icc);
-        statusImages_ = MakeStatusImages();
-        images_ = statusImages_.get();
+    Guarded(kConstructSuffix, [&] {
+        try {
+            INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
+            ::InitCommonControlsEx(&icc);
+            statusImages_ = MakeStatusImages();
+            images_ = statusImages_.get();
 
-        ui::CreateParams p;
-        p.ClassName = WC_TABCONTROLA;
-        p.Style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP;
-        p.X = left;
-        p.Y = top;
-        p.Width = width;
-        p.Height = height;
-        p.Parent = owner;
-        if (!Create(p))
-            throw ui::Exception("Cannot create the tab control window (error " + std::to_string(::GetLastError()) +
-                                ")");
-        ::SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), 0);
-        TabCtrl_SetImageList(Handle(), images_);
-    } catch (const std::bad_alloc&) {
-        ui::ShowErrorBox("Out of Memory TT1", kConstructSuffix);
-    } catch (const std::exception& e) {
-        ReportFailure(e, kConstructSuffix);
-    }
+            ui::CreateParams p;
+            p.ClassName = WC_TABCONTROLA;
+            p.Style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP;
+            p.X = left;
+            p.Y = top;
+            p.Width = width;
+            p.Height = height;
+            p.Parent = owner;
+            if (!Create(p))
+                throw ui::Exception("Cannot create the tab control window (error " +
+                                    std::to_string(::GetLastError()) + ")");
+            ::SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), 0);
+            TabCtrl_SetImageList(Handle(), images_);
+        } catch (const std::bad_alloc&) {
+            throw ui::Exception("Out of Memory TT1");
+        }
+    });
 }
 
 VrTTTabControl_1::~VrTTTabControl_1() {
@@ -82,21 +81,15 @@ VrTTTabControl_1::~VrTTTabControl_1() {
 void VrTTTabControl_1::Register() { RegisterComponents(PalettePage, {kClassName}); }
 
 std::string VrTTTabControl_1::GetStatus(int index) {
-    try {
-        return EntryOrEmpty(status_, index);
-    } catch (const std::exception& e) {
-        ReportFailure(e, kStatusBoundsSuffix);
-        return {};
-    }
+    std::string entry;
+    Guarded(kStatusBoundsSuffix, [&] { entry = EntryOrEmpty(status_, index); });
+    return entry;
 }
 
 std::string VrTTTabControl_1::GetID(int index) {
-    try {
-        return EntryOrEmpty(ids_, index);
-    } catch (const std::exception& e) {
-        ReportFailure(e, kIdBoundsSuffix);
-        return {};
-    }
+    std::string entry;
+    Guarded(kIdBoundsSuffix, [&] { entry = EntryOrEmpty(ids_, index); });
+    return entry;
 }
 
 void VrTTTabControl_1::SetStatus(int index, const std::string& text) {
@@ -179,7 +172,7 @@ void VrTTTabControl_1::SetTabIndex(int index) {
 }
 
 void VrTTTabControl_1::SetImages(HIMAGELIST images) {
-    images_ = images ? images : statusImages_.get();
+    images_ = images;
     if (Handle()) TabCtrl_SetImageList(Handle(), images_);
     UpdateTabImages();
 }

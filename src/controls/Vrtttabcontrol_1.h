@@ -63,8 +63,8 @@ public:
     int GetTabIndex() const;
     void SetTabIndex(int index);
 
-    // The icons; null goes back to the built-in status glyphs. A given list stays the
-    // caller's.
+    // The tabs' icons: the built-in status glyphs until a caller gives its own list, which
+    // replaces them and stays the caller's; null shows no icons at all.
     void SetImages(HIMAGELIST images);
     HIMAGELIST GetImages() const { return images_; }
 

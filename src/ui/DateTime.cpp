@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "ui/Exception.h"
+
 namespace ui {
 namespace {
 
@@ -38,6 +40,7 @@ struct Stamp {
     int64_t ms;
 };
 Stamp ToStamp(TDateTime value) {
+    if (!IsValidDateTime(value)) throw Exception("Invalid date-time value");
     const int64_t t = std::llround(std::fabs(value) * MSecsPerDay);
     const int64_t days = t / kMsPerDay;
     return {value < 0 ? -days : days, t % kMsPerDay};
@@ -50,6 +53,13 @@ std::string TwoDigits(int v) {
 }
 
 }  // namespace
+
+bool IsValidDateTime(TDateTime value) { return value >= MinDateTime && value < MaxDateTime; }
+
+TDateTime TimeOfDay(TDateTime value) {
+    const TimeParts t = DecodeTime(value);
+    return EncodeTime(t.Hour, t.Minute, t.Second, t.Millisecond);
+}
 
 TDateTime EncodeDate(int year, int month, int day) {
     return static_cast<double>(DaysFromCivil(year, month, day) + kEpochToUnix);

@@ -26,11 +26,22 @@ TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond);
 
+// The values that name a day and a time: finite, from 0001-01-01 00:00 up to, not
+// including, 10000-01-01 00:00. The decoding routines refuse any other value with
+// ui::Exception rather than overflow while counting its milliseconds.
+constexpr TDateTime MinDateTime = -693593.0;
+constexpr TDateTime MaxDateTime = 2958466.0;
+bool IsValidDateTime(TDateTime value);
+
 // Both decode from the value rounded to whole milliseconds. For a negative value the time
 // of day is the absolute millisecond count modulo one day.
 DateParts DecodeDate(TDateTime value);
 TimeParts DecodeTime(TDateTime value);
 int DayOfWeek(TDateTime value);  // Sunday = 0
+
+// The time of day as a fraction of a day, whatever the date, in whole milliseconds as
+// DecodeTime reads it: two values of one time of day give the same fraction.
+TDateTime TimeOfDay(TDateTime value);
 
 SYSTEMTIME DateTimeToSystemTime(TDateTime value);
 TDateTime SystemTimeToDateTime(const SYSTEMTIME& st);

@@ -105,64 +105,101 @@ void MakeNormal(HWND form) {
 
 bool IsWindowHandle(HWND form) { return form && ::IsWindow(form); }
 
-}  // namespace
-
-void SaveFormDetail(HKEY& root, const std::string& key, HWND form, BYTE mode) {
+// Each routine runs inside its own guard; `name` gives the value names' stem, the window's
+// object name or the caller's.
+template <class Name>
+void Save(HKEY& root, const std::string& key, HWND form, Name&& name, BYTE mode) {
     try {
         if (!IsWindowHandle(form)) return;
-        const std::string name = VRTAPI::detail::FormObjectName(form);
+        const std::string stem = name();
         const RECT r = Bounds(form);
         for (const Slot& s : SlotsFor(mode)) {
             const int value = std::max(Get(r, s.extent), Minimum(s.extent));
-            VRTAPI::WriteRegistry(root, key, name + s.suffix, value, KEY_WRITE);
+            VRTAPI::WriteRegistry(root, key, stem + s.suffix, value, KEY_WRITE);
         }
         const bool maximised = false;
-        VRTAPI::WriteRegistry(root, key, name + "IsMas", maximised, KEY_WRITE);
+        VRTAPI::WriteRegistry(root, key, stem + "IsMas", maximised, KEY_WRITE);
     } catch (const std::exception& e) {
         VRTAPI::detail::ReportFailure(e, " Error: (SaveFormDetail) - vrt");
+    } catch (...) {
+        VRTAPI::detail::ReportUnknownFailure(" Error: (SaveFormDetail) - vrt");
     }
 }
 
-void LoadFormDetail(HKEY& root, const std::string& key, HWND form, BYTE mode) {
+template <class Name>
+void Load(HKEY& root, const std::string& key, HWND form, Name&& name, BYTE mode) {
     try {
         if (!IsWindowHandle(form)) return;
-        const std::string name = VRTAPI::detail::FormObjectName(form);
+        const std::string stem = name();
         MakeNormal(form);
         for (const Slot& s : SlotsFor(mode)) {
             int value = Minimum(s.extent);  // the preset stands when a read reports a failure
-            if (VRTAPI::ReadRegistry(root, key, name + s.suffix, value, KEY_READ)) Set(form, s.extent, value);
+            if (VRTAPI::ReadRegistry(root, key, stem + s.suffix, value, KEY_READ)) Set(form, s.extent, value);
         }
     } catch (const std::exception& e) {
         VRTAPI::detail::ReportFailure(e, " Error: (LoadFormDetail) - vrt");
+    } catch (...) {
+        VRTAPI::detail::ReportUnknownFailure(" Error: (LoadFormDetail) - vrt");
     }
 }
 
-namespace {
-
-bool Stored(HKEY& root, const std::string& key, HWND form, std::initializer_list<const char*> suffixes,
+template <class Name>
+bool Stored(HKEY& root, const std::string& key, Name&& name, std::initializer_list<const char*> suffixes,
             const char* failureSuffix) {
     try {
-        if (!IsWindowHandle(form)) return false;
-        const std::string name = VRTAPI::detail::FormObjectName(form);
+        const std::string stem = name();
+        if (stem.empty()) return false;
         for (const char* suffix : suffixes) {
             int value = 0;
-            if (!VRTAPI::ReadRegistry(root, key, name + suffix, value, KEY_READ)) return false;
+            if (!VRTAPI::ReadRegistry(root, key, stem + suffix, value, KEY_READ)) return false;
         }
         return true;
     } catch (const std::exception& e) {
         VRTAPI::detail::ReportFailure(e, failureSuffix);
+    } catch (...) {
+        VRTAPI::detail::ReportUnknownFailure(failureSuffix);
     }
     return false;
 }
 
+auto ObjectName(HWND form) {
+    return [form] { return VRTAPI::detail::FormObjectName(form); };
+}
+auto Given(const std::string& name) {
+    return [&name] { return name; };
+}
+
+constexpr const char* kSizeProbeSuffix = " Error: (IsFormSizeSavedToRegistry) - vrt";
+constexpr const char* kPositionProbeSuffix = " Error: (IsFormPostionSavedToRegistry) - vrt";
+
 }  // namespace
 
+void SaveFormDetail(HKEY& root, const std::string& key, HWND form, BYTE mode) {
+    Save(root, key, form, ObjectName(form), mode);
+}
+void SaveFormDetail(HKEY& root, const std::string& key, HWND form, const std::string& name, BYTE mode) {
+    Save(root, key, form, Given(name), mode);
+}
+
+void LoadFormDetail(HKEY& root, const std::string& key, HWND form, BYTE mode) {
+    Load(root, key, form, ObjectName(form), mode);
+}
+void LoadFormDetail(HKEY& root, const std::string& key, HWND form, const std::string& name, BYTE mode) {
+    Load(root, key, form, Given(name), mode);
+}
+
 bool IsFormSizeSavedToRegistry(HKEY& root, const std::string& key, HWND form, DWORD) {
-    return Stored(root, key, form, {"1"}, " Error: (IsFormSizeSavedToRegistry) - vrt");
+    return Stored(root, key, ObjectName(form), {"1"}, kSizeProbeSuffix);
+}
+bool IsFormSizeSavedToRegistry(HKEY& root, const std::string& key, const std::string& name) {
+    return Stored(root, key, Given(name), {"1"}, kSizeProbeSuffix);
 }
 
 bool IsFormPostionSavedToRegistry(HKEY& root, const std::string& key, HWND form, DWORD) {
-    return Stored(root, key, form, {"3", "4"}, " Error: (IsFormPostionSavedToRegistry) - vrt");
+    return Stored(root, key, ObjectName(form), {"3", "4"}, kPositionProbeSuffix);
+}
+bool IsFormPostionSavedToRegistry(HKEY& root, const std::string& key, const std::string& name) {
+    return Stored(root, key, Given(name), {"3", "4"}, kPositionProbeSuffix);
 }
 
 void SaveFormDetail(HKEY& root, const std::string& key, const ui::TWindow& form, BYTE mode) {

@@ -24,6 +24,9 @@
 // be written to makes the save write nothing.
 HORALIGN_API void SaveFormDetail(HKEY& root, const std::string& key, HWND form, BYTE mode);
 HORALIGN_API void SaveFormDetail(HKEY& root, const std::string& key, const ui::TWindow& form, BYTE mode);
+// The same with the values named `name` + "1" and so on: two windows of one class, which
+// share their object name, keep their own placement this way.
+HORALIGN_API void SaveFormDetail(HKEY& root, const std::string& key, HWND form, const std::string& name, BYTE mode);
 
 // Brings the window to the normal state, then applies each selected value that is stored,
 // as stored (no minimums, no check that the window stays on screen). A missing value leaves
@@ -31,18 +34,21 @@ HORALIGN_API void SaveFormDetail(HKEY& root, const std::string& key, const ui::T
 // (width 600, height 400, left and top 0).
 HORALIGN_API void LoadFormDetail(HKEY& root, const std::string& key, HWND form, BYTE mode);
 HORALIGN_API void LoadFormDetail(HKEY& root, const std::string& key, const ui::TWindow& form, BYTE mode);
+HORALIGN_API void LoadFormDetail(HKEY& root, const std::string& key, HWND form, const std::string& name, BYTE mode);
 
 // True when the width is stored (or reading it reported a failure); the last argument is not
 // used.
 HORALIGN_API bool IsFormSizeSavedToRegistry(HKEY& root, const std::string& key, HWND form, DWORD unused = 0);
 HORALIGN_API bool IsFormSizeSavedToRegistry(HKEY& root, const std::string& key, const ui::TWindow& form,
                                             DWORD unused = 0);
+HORALIGN_API bool IsFormSizeSavedToRegistry(HKEY& root, const std::string& key, const std::string& name);
 
 // True when both position values, "3" and "4", are stored (or reading them reported a
 // failure), so a position-only save answers true; the last argument is not used.
 HORALIGN_API bool IsFormPostionSavedToRegistry(HKEY& root, const std::string& key, HWND form, DWORD unused = 0);
 HORALIGN_API bool IsFormPostionSavedToRegistry(HKEY& root, const std::string& key, const ui::TWindow& form,
                                                DWORD unused = 0);
+HORALIGN_API bool IsFormPostionSavedToRegistry(HKEY& root, const std::string& key, const std::string& name);
 
 namespace VRTAPI::detail {
 

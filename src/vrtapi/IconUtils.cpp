@@ -3,8 +3,10 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "ui/Exception.h"
 #include "vrtapi/LibraryError.h"
@@ -41,6 +43,79 @@ private:
     HGDIOBJ old_;
 };
 
+struct FileCloser {
+    void operator()(HANDLE h) const { ::CloseHandle(h); }
+};
+struct ModuleFreer {
+    void operator()(HMODULE m) const { ::FreeLibrary(m); }
+};
+using File = std::unique_ptr<void, FileCloser>;
+using Module = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFreer>;
+
+// The width in an icon directory entry; 0 stands for 256.
+int EntryWidth(BYTE width) { return width ? width : 256; }
+
+// The image widths of an icon file's one icon (index 0).
+std::vector<int> IconFileWidths(HANDLE file, WORD index) {
+    WORD header[3] = {};  // reserved, type, count
+    DWORD got = 0;
+    if (!::ReadFile(file, header, sizeof header, &got, nullptr) || got != sizeof header) return {};
+    if (header[0] != 0 || header[1] != 1 || index != 0) return {};
+    std::vector<BYTE> entries(header[2] * 16u);
+    if (entries.empty() || !::ReadFile(file, entries.data(), static_cast<DWORD>(entries.size()), &got, nullptr) ||
+        got != entries.size())
+        return {};
+    std::vector<int> widths;
+    for (size_t i = 0; i < entries.size(); i += 16) widths.push_back(EntryWidth(entries[i]));
+    return widths;
+}
+
+// The image widths of icon group `index` of a module, counting the groups in the order the
+// system extracts them.
+std::vector<int> ModuleIconWidths(const std::string& path, WORD index) {
+    Module module(::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    if (!module) return {};
+    struct Search {
+        WORD left;
+        HRSRC found = nullptr;
+    } search{index};
+    ::EnumResourceNamesA(
+        module.get(), MAKEINTRESOURCEA(14),  // RT_GROUP_ICON
+        [](HMODULE m, LPCSTR type, LPSTR name, LONG_PTR param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (s->left-- > 0) return TRUE;
+            s->found = ::FindResourceA(m, name, type);
+            return FALSE;
+        },
+        reinterpret_cast<LONG_PTR>(&search));
+    if (!search.found) return {};
+    const auto* dir = static_cast<const BYTE*>(::LockResource(::LoadResource(module.get(), search.found)));
+    const DWORD size = ::SizeofResource(module.get(), search.found);
+    if (!dir || size < 6) return {};
+    const size_t count = std::min<size_t>(dir[4] | (dir[5] << 8), (size - 6) / 14);
+    std::vector<int> widths;
+    for (size_t i = 0; i < count; ++i) widths.push_back(EntryWidth(dir[6 + i * 14]));
+    return widths;
+}
+
+// Whether icon `index` of the file has an image below the large icon size. The system would
+// scale a large image down when asked for a small icon, so a small icon it returns does not
+// tell. A file whose icons cannot be read here is left to the system.
+bool HasSmallImage(const std::string& path, WORD index) {
+    File file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                            nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        (void)file.release();
+        return true;
+    }
+    std::vector<int> widths = IconFileWidths(file.get(), index);
+    file.reset();
+    if (widths.empty()) widths = ModuleIconWidths(path, index);
+    if (widths.empty()) return true;
+    const int large = ::GetSystemMetrics(SM_CXICON);
+    return std::any_of(widths.begin(), widths.end(), [large](int w) { return w < large; });
+}
+
 HICON ExtractOne(const std::string& file, WORD index, bool small) {
     HICON icon = nullptr;
     const UINT got = small ? ::ExtractIconExA(file.c_str(), index, nullptr, &icon, 1)
@@ -66,19 +141,19 @@ HICON AssociatedIcon(HINSTANCE instance, const std::string& file) {
 
 }  // namespace
 
-TIcon FetchIconEx(HINSTANCE instance, const std::string& file, WORD index, BYTE size) {
+HICON FetchIconEx(HINSTANCE instance, const std::string& file, WORD index, BYTE size) {
     try {
-        if (size == IconSmall)
-            if (HICON icon = ExtractOne(file, index, true)) return TIcon(icon);
+        if (size == IconSmall && HasSmallImage(file, index))
+            if (HICON icon = ExtractOne(file, index, true)) return icon;
         if (size == IconSmall || size == IconLarge)
-            if (HICON icon = ExtractOne(file, index, false)) return TIcon(icon);
-        return TIcon(AssociatedIcon(instance, file));
+            if (HICON icon = ExtractOne(file, index, false)) return icon;
+        return AssociatedIcon(instance, file);
     } catch (const std::exception& e) {
         VRTAPI::detail::ReportFailure(e, "Error: (FetchIconEx ) - vrt");
     } catch (...) {
         VRTAPI::detail::ReportUnknownFailure("Error: (FetchIconEx ) - vrt");
     }
-    return TIcon();
+    return nullptr;
 }
 
 int GetNumOfIcons(const std::string& file) {

@@ -187,17 +187,20 @@ TEST_F(TabControl, GetImageIndexLetsMissingAndNonNumericStatusesThrough) {
     EXPECT_THROW(tabs->GetImageIndex(-1), ui::Exception);
 }
 
-TEST_F(TabControl, ShowsTheStatusGlyphsUnlessGivenOtherImages) {
+TEST_F(TabControl, ShowsTheStatusGlyphsUntilGivenOtherImagesOrNone) {
+    const auto shown = [&] { return reinterpret_cast<HIMAGELIST>(SendMessageA(tabs->Handle(), TCM_GETIMAGELIST, 0, 0)); };
     HIMAGELIST own = tabs->GetImages();
     ASSERT_TRUE(own);
     EXPECT_EQ(ImageList_GetImageCount(own), controls::StatusImageCount);
-    EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessageA(tabs->Handle(), TCM_GETIMAGELIST, 0, 0)), own);
+    EXPECT_EQ(shown(), own);
 
     controls::UniqueImageList mine(ImageList_Create(16, 16, ILC_COLOR24, 1, 0));
     tabs->SetImages(mine.get());
-    EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessageA(tabs->Handle(), TCM_GETIMAGELIST, 0, 0)), mine.get());
+    EXPECT_EQ(shown(), mine.get());
+    EXPECT_EQ(tabs->GetImages(), mine.get());
     tabs->SetImages(nullptr);
-    EXPECT_EQ(tabs->GetImages(), own);
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_EQ(tabs->GetImages(), nullptr);
 }
 
 TEST_F(TabControl, CarriesTheCallersDataPointer) {

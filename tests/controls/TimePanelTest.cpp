@@ -56,6 +56,13 @@ RECT RectIn(HWND parent, HWND child) {
     return r;
 }
 
+// The edit field of a list, where the user types.
+HWND Field(HWND list) {
+    COMBOBOXINFO info{sizeof info};
+    GetComboBoxInfo(list, &info);
+    return info.hwndItem;
+}
+
 class TimePanel : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -282,6 +289,60 @@ TEST_F(TimePanel, KeyboardSelectionReachesTheHandlerThroughThePlatform) {
     EXPECT_EQ(Stamp(panel->GetTime()), "1899-12-30 08:29:00.000");
 }
 
+// Replaces the field's text key by key, the way typing does.
+void Type(HWND list, const std::string& text) {
+    HWND edit = Field(list);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, WM_CHAR, VK_BACK, 0);
+    for (char c : text) SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
+}
+
+std::string FieldText(HWND list) {
+    char text[32] = {};
+    GetWindowTextA(list, text, sizeof text);
+    return text;
+}
+
+TEST_F(TimePanel, TypedHoursAndMinutesCountOnEnterOrWhenTheFieldIsLeft) {
+    BoxRecorder boxes;
+    panel->DisplayAs12hrs(false);
+    panel->SetTime(ui::EncodeTime(7, 30, 0, 0));
+    ASSERT_TRUE(Field(panel->HoursList()));
+
+    Type(panel->HoursList(), "17");
+    EXPECT_EQ(FieldText(panel->HoursList()), "17");  // nothing rewrites the field while typing
+    EXPECT_EQ(changes, 0);
+    SendMessageA(Field(panel->HoursList()), WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(Stamp(panel->GetTime()), "1899-12-30 17:30:00.000");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Shown(panel->HoursList()), "17");
+
+    Type(panel->MinutesList(), "5");
+    SendMessageA(panel->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(panel->MinutesList()), CBN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(panel->MinutesList()));
+    EXPECT_EQ(Stamp(panel->GetTime()), "1899-12-30 17:05:00.000");
+    EXPECT_EQ(Shown(panel->MinutesList()), "05");
+    EXPECT_EQ(changes, 2);
+    // Leaving a field that was not typed in changes nothing.
+    SendMessageA(panel->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(panel->MinutesList()), CBN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(panel->MinutesList()));
+    EXPECT_EQ(changes, 2);
+
+    panel->DisplayAs12hrs(true);  // pm is down for 17:05
+    Type(panel->HoursList(), "3");
+    SendMessageA(Field(panel->HoursList()), WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(Stamp(panel->GetTime()), "1899-12-30 15:05:00.000");
+    EXPECT_EQ(Shown(panel->HoursList()), "03");
+    EXPECT_TRUE(boxes.Boxes.empty());
+
+    Type(panel->HoursList(), "x");
+    SendMessageA(Field(panel->HoursList()), WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, "'x' is not a valid integer value.");
+    EXPECT_EQ(Stamp(panel->GetTime()), "1899-12-30 15:05:00.000");
+    EXPECT_EQ(changes, 3);
+}
+
 TEST_F(TimePanel, TextThatIsNotANumberReachesTheGeneralErrorDisplay) {
     BoxRecorder boxes;
     panel->DisplayAs12hrs(false);
@@ -324,7 +385,7 @@ TEST_F(TimePanel, SetFocusEXFocusesTheHoursList) {
     SetForegroundWindow(host.Handle());
     SetFocus(host.Handle());
     panel->SetFocusEX();
-    EXPECT_EQ(GetFocus(), panel->HoursList());
+    EXPECT_EQ(GetFocus(), Field(panel->HoursList()));  // the list's edit field takes the keys
 }
 
 TEST_F(TimePanel, LoadedStartsIn12HourDisplayShowingNow) {
@@ -364,6 +425,12 @@ TEST_F(TimePanel, CalculateHoursGivesTheTimeUntilTheTargetComesRound) {
         {at(23, 0), at(1, 0), at(2, 0)},
         {at(0, 0, 0, 1), at(0, 0), at(23, 59, 59, 999)},
         {at(9, 30), at(9, 30), 0},
+        // Only the times of day count: a loaded panel's Time carries today's date, and a
+        // target may carry any date, one before the epoch included.
+        {ui::EncodeDate(2024, 5, 1) + at(6, 0), at(18, 0), at(12, 0)},
+        {ui::EncodeDate(2024, 5, 1) + at(18, 0), ui::EncodeDate(2031, 1, 9) + at(6, 0), at(12, 0)},
+        {ui::EncodeDate(2024, 5, 1) + at(9, 30), at(9, 30), 0},
+        {at(8, 0), -(1 + at(10, 0)), at(2, 0)},  // 10:00 on the day before the epoch
     };
     for (const auto& c : cases) {
         panel->SetTime(c.time);
@@ -391,6 +458,37 @@ TEST_F(TimePanel, FailuresInsideTheHandlersAreShownWithTheirSuffix) {
     EXPECT_EQ(panel->CalculateHours(ui::EncodeTime(1, 0, 0, 0)), 0.0);
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Text, "Invalid time value - Error: - Cannot process Time Panelvrt.");
+}
+
+TEST_F(TimePanel, ValuesNoDateCanNameAreRefusedWithTheOperationsMessage) {
+    BoxRecorder boxes;
+    panel->DisplayAs12hrs(false);
+    for (const double huge : {1e300, -1e300, 1e15, ui::MaxDateTime, std::numeric_limits<double>::max()}) {
+        SCOPED_TRACE(huge);
+        boxes.Boxes.clear();
+        panel->SetTime(huge);
+        ASSERT_EQ(boxes.Boxes.size(), 1u);
+        EXPECT_EQ(boxes.Boxes[0].Text, "Invalid time value - Error: - Unable to format TimePanel times vrt.");
+        boxes.Boxes.clear();
+        panel->SetTime(ui::EncodeTime(6, 0, 0, 0));
+        EXPECT_EQ(panel->CalculateHours(huge), 0.0);
+        ASSERT_EQ(boxes.Boxes.size(), 1u);
+        EXPECT_EQ(boxes.Boxes[0].Text, "Invalid time value - Error: - Cannot process Time Panelvrt.");
+    }
+    EXPECT_THROW(ui::DecodeTime(1e300), ui::Exception);
+    EXPECT_THROW(ui::DecodeDate(-1e20), ui::Exception);
+}
+
+TEST_F(TimePanel, AFailureThatIsNoExceptionObjectIsShownWithTheSuffixAlone) {
+    BoxRecorder boxes;
+    panel->DisplayAs12hrs(true);
+    panel->SetTime(ui::EncodeTime(8, 0, 0, 0));
+    panel->OnChange = [](VRTTimePanelComponent&) { throw 42; };
+    Click(panel->PmButton());
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, " - Error: - Failed time Panel buttons. vrt.");
+    EXPECT_EQ(boxes.Boxes[0].Caption, ui::Application().Title);
+    EXPECT_EQ(Stamp(panel->GetTime()), "1899-12-30 20:00:00.000");
 }
 
 TEST(TimePanelConstruction, AWindowThatCannotBeMadeIsReportedAndLeavesAHarmlessObject) {

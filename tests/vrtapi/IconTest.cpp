@@ -148,19 +148,17 @@ TEST(IconUtils, FetchesSmallLargeOrAssociatedIcons) {
         {exe, 4, IconSmall, large},  // beyond the file's icons: the associated one
         {files.Path("horalign.ico"), 0, IconSmall, small},
         {files.Path("horalign.ico"), 0, IconLarge, large},
-        {files.Path("large_only.ico"), 0, IconSmall, -1},  // any icon: small, or the large one
+        {files.Path("large_only.ico"), 0, IconSmall, large},  // no small image: the large one, unscaled
         {std::string(300, 'a') + ".exe", 0, IconSmall, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.substr(0, 80) + " #" + std::to_string(c.index) + " size " + std::to_string(c.size));
-        TIcon icon = FetchIconEx(::GetModuleHandleA(nullptr), c.file, c.index, c.size);
+        TIcon icon(FetchIconEx(::GetModuleHandleA(nullptr), c.file, c.index, c.size));
         if (c.width == 0) {
             EXPECT_TRUE(icon.Empty());
         } else {
             ASSERT_FALSE(icon.Empty());
-            if (c.width > 0) {
-                EXPECT_EQ(icon.Width(), c.width);
-            }
+            EXPECT_EQ(icon.Width(), c.width);
         }
     }
     EXPECT_TRUE(boxes.Boxes.empty());
@@ -169,9 +167,9 @@ TEST(IconUtils, FetchesSmallLargeOrAssociatedIcons) {
 TEST(IconUtils, IndexBeyondTheFileGivesTheFilesFirstIcon) {
     const std::string exe = ExePath();
     const HINSTANCE self = ::GetModuleHandleA(nullptr);
-    const Image beyond = Read(FetchIconEx(self, exe, 9, IconLarge));
-    const Image first = Read(FetchIconEx(self, exe, 0, IconLarge));
-    const Image tray = Read(FetchIconEx(self, exe, 1, IconLarge));
+    const Image beyond = Read(TIcon(FetchIconEx(self, exe, 9, IconLarge)));
+    const Image first = Read(TIcon(FetchIconEx(self, exe, 0, IconLarge)));
+    const Image tray = Read(TIcon(FetchIconEx(self, exe, 1, IconLarge)));
     ASSERT_GT(beyond.width, 0);
     EXPECT_EQ(beyond.color, first.color);
     EXPECT_NE(beyond.color, tray.color);
@@ -207,15 +205,15 @@ TEST(IconUtils, DocumentGetsTheIconOfItsProgram) {
     DocumentType type(".horalignprobe");
     files.File("letter.horalignprobe", "a document");
     const HINSTANCE self = ::GetModuleHandleA(nullptr);
-    const Image doc = Read(FetchIconEx(self, files.Path("letter.horalignprobe"), 0, IconAssociated));
-    const Image program = Read(FetchIconEx(self, ExePath(), 0, IconLarge));
+    const Image doc = Read(TIcon(FetchIconEx(self, files.Path("letter.horalignprobe"), 0, IconAssociated)));
+    const Image program = Read(TIcon(FetchIconEx(self, ExePath(), 0, IconLarge)));
     ASSERT_GT(doc.width, 0);
     EXPECT_EQ(doc.color, program.color);
 }
 
 TEST(IconUtils, MissingFileGivesNoIconAndNoFailure) {
     BoxRecorder boxes;
-    TIcon icon = FetchIconEx(::GetModuleHandleA(nullptr), "C:\\no\\such\\file.exe", 0, IconLarge);
+    TIcon icon(FetchIconEx(::GetModuleHandleA(nullptr), "C:\\no\\such\\file.exe", 0, IconLarge));
     (void)icon;  // the system may offer a generic icon for an unknown file; it must not fail
     EXPECT_EQ(GetNumOfIcons("C:\\no\\such\\file.exe"), 0);
     EXPECT_TRUE(boxes.Boxes.empty());

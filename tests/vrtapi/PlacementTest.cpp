@@ -2,6 +2,7 @@
 // Wine's reg tool reading back what was stored.
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "RegistryTestSupport.h"
 #include "ui/Application.h"
@@ -235,6 +236,33 @@ TEST_F(Placement, ValuesAreNamedAfterTheWindowsObjectName) {
                  {"(anonymous namespace)::TAboutHX", "AboutHX"}, {"ui::TForm", "Form"},
                  {"Holder<TThing>", "Holder"}, {"T", "T"}, {"Timer", "Timer"}, {"", ""}};
     for (const Type& t : types) EXPECT_EQ(VRTAPI::detail::ObjectNameOf(t.type), t.name) << t.type;
+}
+
+TEST_F(Placement, CallerNamedValuesKeepTwoWindowsOfOneClassApart) {
+    TPlacementForm second;
+    form.Place(100, 110, 700, 500);
+    second.Place(300, 310, 800, 600);
+    SaveFormDetail(Root, Path, form.Handle(), "Left", 1);
+    SaveFormDetail(Root, Path, second.Handle(), "Right", 1);
+    EXPECT_EQ(Query(), (Listing{{"Left1", Dword(700)}, {"Left2", Dword(500)}, {"Left3", Dword(100)},
+                                {"Left4", Dword(110)}, {"LeftIsMas", Dword(0)}, {"Right1", Dword(800)},
+                                {"Right2", Dword(600)}, {"Right3", Dword(300)}, {"Right4", Dword(310)},
+                                {"RightIsMas", Dword(0)}}));
+    EXPECT_TRUE(IsFormSizeSavedToRegistry(Root, Path, "Left"));
+    EXPECT_TRUE(IsFormPostionSavedToRegistry(Root, Path, "Right"));
+    EXPECT_FALSE(IsFormSizeSavedToRegistry(Root, Path, "Middle"));
+    EXPECT_FALSE(IsFormSizeSavedToRegistry(Root, Path, form));  // nothing under the object name
+
+    form.Place(0, 0, 640, 480);
+    second.Place(0, 0, 640, 480);
+    LoadFormDetail(Root, Path, form.Handle(), "Left", 1);
+    LoadFormDetail(Root, Path, second.Handle(), "Right", 1);
+    const RECT l = form.Rect(), r = second.Rect();
+    EXPECT_EQ((std::vector<LONG>{l.left, l.top, l.right - l.left, l.bottom - l.top}),
+              (std::vector<LONG>{100, 110, 700, 500}));
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right - r.left, r.bottom - r.top}),
+              (std::vector<LONG>{300, 310, 800, 600}));
+    EXPECT_TRUE(Boxes.empty());
 }
 
 TEST_F(Placement, NoWindowMeansNothingStoredOrChanged) {
