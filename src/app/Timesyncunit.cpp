@@ -380,11 +380,20 @@ void THoralix::Timer1Timer() {
 }
 
 void THoralix::FormClose() {
+    // A query or a synchronisation may be waiting under this close (it ran from the network
+    // wait): it ends at once and sets nothing, and the program ends without waiting for it.
+    IdAntiFreeze1.AbandonWaits();
     SysTrayIcon1.SetIconVisible(false);
     QuitHelp(Handle(), ui::Application().HelpFile);  // ends a help viewer this window started
 }
 
 LRESULT THoralix::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // The session ends (log-off, shut-down): the process ends right after this, so it ends
+    // as a close does, and no exchange waiting under it sets the clock.
+    if (msg == WM_ENDSESSION && wp) {
+        Close();
+        return 0;
+    }
     const LRESULT result = ui::TForm::WndProc(msg, wp, lp);
     // Shown, hidden (into the tray), minimised or restored: nothing animates while the
     // window cannot be seen.

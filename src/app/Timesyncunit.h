@@ -109,9 +109,9 @@ public:
     void InstallStartupShortcut();
 
 protected:
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
     // The computer's clock as the tick reads it.
     virtual ui::TDateTime CurrentTime() const { return ui::Now(); }
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     void BuildParts();

@@ -31,6 +31,11 @@ bool TIdAntiFreezeBase::IsInForce() {
     return af && ::GetCurrentThreadId() == g_mainThreadId && af->Active;
 }
 
+bool TIdAntiFreezeBase::WaitsAbandoned() {
+    TIdAntiFreezeBase* af = g_registered.load();
+    return af && ::GetCurrentThreadId() == g_mainThreadId && af->abandoned_;
+}
+
 void TIdAntiFreezeBase::PumpIfDue(bool idle, bool force) {
     if (!IsInForce()) return;
     TIdAntiFreezeBase* af = g_registered.load();

@@ -28,7 +28,16 @@ public:
     // The registered instance, or none.
     static TIdAntiFreezeBase* Registered();
 
+    // The program is ending: from now on every wait of this thread's network calls ends at
+    // once, and an exchange whose wait ends so counts as no reply.
+    void AbandonWaits() { abandoned_ = true; }
+    // The registered instance has abandoned the waits, and the caller is the main thread.
+    static bool WaitsAbandoned();
+
     virtual void PumpMessages() = 0;
+
+private:
+    bool abandoned_ = false;
 };
 
 }  // namespace net

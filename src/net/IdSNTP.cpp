@@ -67,11 +67,11 @@ TIdSNTP::TIdSNTP(ui::TWindow* owner) : TIdUDPClient(owner) {
 
 bool TIdSNTP::ReplyRejected(const TSntpMessage& reply) const { return net::ReplyRejected(reply, StratumCheck); }
 
-void TIdSNTP::WaitForRequestInterval(const std::string& address) {
+bool TIdSNTP::WaitForRequestInterval(const std::string& address) {
     for (;;) {
-        if (!requested_ || !SameAddress(address, lastAddress_)) return;
+        if (!requested_ || !SameAddress(address, lastAddress_)) return true;
         const uint64_t elapsed = MonotonicMs() - lastRequestMs_;
-        if (elapsed >= MinimumRequestIntervalMs) return;
+        if (elapsed >= MinimumRequestIntervalMs) return true;
         const DWORD rest = static_cast<DWORD>(MinimumRequestIntervalMs - elapsed);
         if (!TIdAntiFreezeBase::IsInForce()) {
             ::Sleep(rest);
@@ -82,6 +82,7 @@ void TIdSNTP::WaitForRequestInterval(const std::string& address) {
         const int idle = std::max(1, TIdAntiFreezeBase::Registered()->IdleTimeOut);
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(rest, static_cast<DWORD>(idle)), QS_ALLINPUT);
         TIdAntiFreezeBase::PumpIfDue(true, false);
+        if (TIdAntiFreezeBase::WaitsAbandoned()) return false;
     }
 }
 
@@ -118,9 +119,17 @@ bool TIdSNTP::ReceiveReply(const std::string& address, int port, const TSntpMess
 }
 
 double TIdSNTP::GetDateTime() {
+    // A program that is ending asks no server: nothing it learnt could be used.
+    if (TIdAntiFreezeBase::WaitsAbandoned()) {
+        lastState_ = TReplyState::NoReply;
+        return 0;
+    }
     const std::string address = RequireSocketStack().ResolveHost(Host);
     const int port = Port;
-    WaitForRequestInterval(address);
+    if (!WaitForRequestInterval(address)) {
+        lastState_ = TReplyState::NoReply;
+        return 0;
+    }
 
     // Everything slow comes before the clock is read: the name is resolved and the socket
     // open, so the measured span holds only the datagram's trip and the server's answer.
@@ -161,6 +170,8 @@ double TIdSNTP::GetDateTime() {
 bool TIdSNTP::SyncTime() {
     lastClockError_ = NO_ERROR;
     if (GetDateTime() == 0) return false;
+    // The person asked to quit while the reply was on its way: the clock stays as it is.
+    if (TIdAntiFreezeBase::WaitsAbandoned()) return false;
     return SetLocalClock(OriginateTime + ClockOffset + RoundTripTime, lastClockError_);
 }
 

@@ -60,15 +60,17 @@ public:
 
     // Waits, servicing the window as the reply wait does, until the last request this client
     // sent is MinimumRequestIntervalMs old, so that another client may ask the same server.
-    void WaitForRequestSpacing() { WaitForRequestInterval(lastAddress_); }
+    // False when the waits were abandoned meanwhile: the program is ending.
+    bool WaitForRequestSpacing() { return WaitForRequestInterval(lastAddress_); }
 
 protected:
     bool ReplyRejected(const TSntpMessage& reply) const;
 
 private:
     // Waits, servicing the window if an anti-freeze is in force, until the last request to
-    // this address is at least MinimumRequestIntervalMs old.
-    void WaitForRequestInterval(const std::string& address);
+    // this address is at least MinimumRequestIntervalMs old. False when the waits were
+    // abandoned meanwhile: the program is ending.
+    bool WaitForRequestInterval(const std::string& address);
     // Takes in datagrams until one from address:port answers the request, or the time-out
     // ends. Returns false when none came.
     // destination receives the local clock when the reply was taken in.

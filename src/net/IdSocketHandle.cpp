@@ -63,7 +63,7 @@ bool TIdSocketHandle::WaitReadable(int timeoutMs) {
     if (TIdAntiFreezeBase::IsInForce()) {
         // Slices of the idle time-out; a longer wait starts with the remainder, so that every
         // later slice is a whole one. The queue is serviced after each slice, and may close
-        // this socket: then waiting on is pointless.
+        // this socket or end the program: then waiting on is pointless.
         const int slice = std::max(1, TIdAntiFreezeBase::Registered()->IdleTimeOut);
         if (timeoutMs == IdTimeoutInfinite) {
             for (;;) {
@@ -71,6 +71,7 @@ bool TIdSocketHandle::WaitReadable(int timeoutMs) {
                 TIdAntiFreezeBase::PumpIfDue(!readable, false);
                 if (readable) return true;
                 if (!allocated_) throw EIdConnClosedGracefully();
+                if (TIdAntiFreezeBase::WaitsAbandoned()) return false;
             }
         }
         int slices = timeoutMs > slice ? (timeoutMs + slice - 1) / slice : 1;
@@ -79,7 +80,7 @@ bool TIdSocketHandle::WaitReadable(int timeoutMs) {
             const bool readable = SelectReadable(next);
             TIdAntiFreezeBase::PumpIfDue(!readable, false);
             if (readable) return true;
-            if (!allocated_) return false;
+            if (!allocated_ || TIdAntiFreezeBase::WaitsAbandoned()) return false;
         }
         return false;
     }

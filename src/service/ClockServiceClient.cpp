@@ -41,6 +41,7 @@ bool WaitFor(HANDLE event, DWORD timeoutMs) {
             return true;
         if (rest == 0) return false;
         net::TIdAntiFreezeBase::PumpIfDue(true, false);
+        if (net::TIdAntiFreezeBase::WaitsAbandoned()) return false;  // the program is ending
     }
 }
 

@@ -9,7 +9,8 @@ bool SetClockThroughService(net::TIdSNTP& own, int row, const TClockServiceClien
     if (!service.ServiceListening()) return false;
     // The service asks the server this process has just asked; public servers refuse a
     // machine that asks more often than every four seconds.
-    own.WaitForRequestSpacing();
+    // A person who quits meanwhile gets no clock set after asking to quit.
+    if (!own.WaitForRequestSpacing()) return false;
     const TServiceResult result = service.Synchronize(settings::ServerRow(row));
     return result.Answer == TServiceAnswer::Answered && result.Reply.Outcome == TOutcome::Set;
 }

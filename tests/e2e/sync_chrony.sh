@@ -47,7 +47,6 @@ nsenter -t "$ns_pid" -n -m wine explorer "/desktop=$desktop,1024x768" "$build/ho
 sync_button_enabled() {
     window_tree | grep -E '^TOOLBUTTON .* hint="Update your PC Time and Date"' | sed -n 's/.* enabled=\([01]\) .*/\1/p'
 }
-host_time_shown() { [ -n "$(label 'Host Time: ')" ]; }
 # The tooltip the taskbar shows while the mouse rests on the tray icon, or nothing. The
 # tooltip window belongs to the taskbar, an uncaptioned window, whose owned windows the
 # inspector lists with their texts when asked for the caption "".

@@ -135,6 +135,7 @@ label() {  # prefix -> the whole text of the label that starts with it, or nothi
 }
 panel0() { window_tree | sed -n 's/^STATUSPANEL .* index=0 text="\(.*\)"$/\1/p' | head -1; }
 panel0_is() { [ "$(panel0)" = "$1" ]; }
+host_time_shown() { [ -n "$(label 'Host Time: ')" ]; }
 # A click on the white panel of the main window, so that it has the keyboard.
 focus_main() {
     local rect x y w h

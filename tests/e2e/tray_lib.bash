@@ -130,3 +130,27 @@ wait_until() {  # seconds description command...
     done
     fail "$what"
 }
+
+# Opens the tray menu on the icon and clicks its first ("Restore") or last ("Close
+# Horalign") item.
+tray_menu_click() {  # first|last screenshot-name
+    local menu rect x y w h
+    xdotool mousemove "$icon_x" "$icon_y" click 3
+    for _ in $(seq 20); do
+        menu=$(inspect --all --menus)
+        grep -q 'text="Close Horalign' <<<"$menu" && break
+        sleep 0.5
+    done
+    grep -q '^MENUITEM .* index=0 .* text="Restore\\tCtrl+R"' <<<"$menu" || fail "tray menu without Restore: $menu"
+    grep -q '^MENUITEM .* index=1 .* separator=1' <<<"$menu" || fail "tray menu without its separator: $menu"
+    grep -q '^MENUITEM .* index=2 .* text="Close Horalign\\tCtrl+X"' <<<"$menu" ||
+        fail "tray menu without Close Horalign: $menu"
+    shot "$2"
+    rect=$(grep -E '^WINDOW .* class="#32768" .* visible=1 ' <<<"$menu" | head -1 | sed 's/.* rect=//')
+    IFS=, read -r x y w h <<<"$rect"
+    if [ "$1" = first ]; then
+        xdotool mousemove $((x + w / 2)) $((y + 10)) click 1
+    else
+        xdotool mousemove $((x + w / 2)) $((y + h - 10)) click 1
+    fi
+}

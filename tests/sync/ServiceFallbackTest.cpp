@@ -159,3 +159,16 @@ TEST_F(ServiceFallback, TheServiceIsNotAskedWhenItCannotHelp) {
         ::Sleep(static_cast<DWORD>(net::TIdSNTP::MinimumRequestIntervalMs));
     }
 }
+
+// The person quits while Synchronize waits to hand over to the service: the service is not
+// asked, so no clock is set after the quit, and the command ends at once.
+TEST_F(ServiceFallback, QuittingBeforeTheHandOverAsksNoService) {
+    StartService({service::TOutcome::Set});
+    Nested nested;
+    nested.Post([&] { form->Close(); });
+    const double start = ui::Now();
+    form->ActionSynchronizeExecute();
+    EXPECT_LT((ui::Now() - start) / kSecond, 1.0);
+    EXPECT_TRUE(AskedRows().empty());
+    EXPECT_FALSE(form->Synchronized);
+}
