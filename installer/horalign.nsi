@@ -59,6 +59,10 @@ VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
+; The progress pages stay until Next or Close, so that what was done (the clock service's
+; registration above all) can be read.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
+!define MUI_UNFINISHPAGE_NOAUTOCLOSE
 !define MUI_FINISHPAGE_RUN "$INSTDIR\horalign.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "Start Horalign"
 
@@ -249,6 +253,12 @@ Function un.ShortcutTarget
 FunctionEnd
 
 Section "Uninstall"
+  ; Asked first, so that the answer is known before anything is removed.
+  StrCpy $R9 "keep"
+  MessageBox MB_YESNO|MB_ICONQUESTION \
+    "Keep your Horalign settings (time server, date format, automatic update, start with Windows, start minimised) for a later installation?" \
+    /SD IDYES IDYES +2
+  StrCpy $R9 "remove"
   Call un.CloseRunningHoralign
   Call un.RemoveClockService
   ${If} $0 != 0
@@ -293,11 +303,11 @@ Section "Uninstall"
 
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 
-  MessageBox MB_YESNO|MB_ICONQUESTION \
-    "Keep your Horalign settings (time server, date format, automatic update, start with Windows, start minimised) for a later installation?" \
-    /SD IDYES IDYES keep
-  DetailPrint "Removing the settings HKEY_CURRENT_USER\${SETTINGS_KEY}"
-  DeleteRegKey HKCU "${SETTINGS_KEY}"
-  DeleteRegKey /ifempty HKCU "${SETTINGS_PARENT}"
-keep:
+  ${If} $R9 == "remove"
+    DetailPrint "Removing the settings HKEY_CURRENT_USER\${SETTINGS_KEY}"
+    DeleteRegKey HKCU "${SETTINGS_KEY}"
+    DeleteRegKey /ifempty HKCU "${SETTINGS_PARENT}"
+  ${Else}
+    DetailPrint "The settings stay in HKEY_CURRENT_USER\${SETTINGS_KEY}"
+  ${EndIf}
 SectionEnd
