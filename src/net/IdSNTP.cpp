@@ -108,6 +108,14 @@ bool TIdSNTP::ReceiveReply(const std::string& address, int port, const TSntpMess
         }
         if (peerIP.empty()) return false;  // nothing arrived in time
         destination = ui::Now();  // before anything is decoded
+        // A reading made late is no measurement: the round trip would look longer by the
+        // delay and the offset be wrong by half of it. Late, when the window's messages
+        // held the thread for more than a slice of the wait (a drag, a menu, a modal box
+        // run from there), or when the reading comes after the time-out.
+        const TIdAntiFreezeBase* af = TIdAntiFreezeBase::Registered();
+        const uint32_t slice = af ? static_cast<uint32_t>(std::max(1, af->IdleTimeOut)) : 0;
+        if (Binding() && Binding()->LastWaitDispatchMs() > slice) return false;
+        if (!unlimited && MonotonicMs() - lastRequestMs_ > static_cast<uint64_t>(ReceiveTimeout)) return false;
         // Only the server's answer to this very request counts: stale replies to earlier
         // requests and datagrams from any other sender are dropped.
         if (n < static_cast<int>(SntpMessageSize) || peerPort != port || !SameAddress(peerIP, address)) continue;

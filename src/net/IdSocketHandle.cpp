@@ -1,6 +1,8 @@
 #include "net/IdSocketHandle.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 
 #include "net/IdAntiFreezeBase.h"
 #include "net/IdComponent.h"
@@ -8,6 +10,16 @@
 #include "net/IdSocketList.h"
 
 namespace net {
+
+namespace {
+
+uint64_t NowMs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+}  // namespace
 
 TIdSocketHandle::TIdSocketHandle() { Reset(); }
 
@@ -60,6 +72,19 @@ bool TIdSocketHandle::SelectReadable(int timeoutMs) {
 bool TIdSocketHandle::WaitReadable(int timeoutMs) {
     if (!allocated_) throw EIdConnClosedGracefully();
     if (timeoutMs < 0 && timeoutMs != IdTimeoutInfinite) timeoutMs = 0;
+    // How long the queue's service held the thread, the longest of this wait; kept on every
+    // way out (a nested wait on this handle keeps its own figure meanwhile).
+    uint64_t longest = 0;
+    struct TKeep {
+        const uint64_t& longest;
+        uint32_t& kept;
+        ~TKeep() { kept = static_cast<uint32_t>(std::min<uint64_t>(longest, UINT32_MAX)); }
+    } keep{longest, lastWaitDispatchMs_};
+    const auto pump = [&longest](bool readable) {
+        const uint64_t start = NowMs();
+        TIdAntiFreezeBase::PumpIfDue(!readable, false);
+        longest = std::max(longest, NowMs() - start);
+    };
     if (TIdAntiFreezeBase::IsInForce()) {
         // Slices of the idle time-out; a longer wait starts with the remainder, so that every
         // later slice is a whole one. The queue is serviced after each slice, and may close
@@ -68,7 +93,7 @@ bool TIdSocketHandle::WaitReadable(int timeoutMs) {
         if (timeoutMs == IdTimeoutInfinite) {
             for (;;) {
                 const bool readable = SelectReadable(slice);
-                TIdAntiFreezeBase::PumpIfDue(!readable, false);
+                pump(readable);
                 if (readable) return true;
                 if (!allocated_) throw EIdConnClosedGracefully();
                 if (TIdAntiFreezeBase::WaitsAbandoned()) return false;
@@ -78,14 +103,14 @@ bool TIdSocketHandle::WaitReadable(int timeoutMs) {
         int next = timeoutMs - (slices - 1) * slice;
         for (; slices > 0; --slices, next = slice) {
             const bool readable = SelectReadable(next);
-            TIdAntiFreezeBase::PumpIfDue(!readable, false);
+            pump(readable);
             if (readable) return true;
             if (!allocated_ || TIdAntiFreezeBase::WaitsAbandoned()) return false;
         }
         return false;
     }
     const bool readable = SelectReadable(timeoutMs);
-    TIdAntiFreezeBase::PumpIfDue(!readable, false);
+    pump(readable);
     return readable;
 }
 

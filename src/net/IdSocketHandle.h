@@ -2,6 +2,7 @@
 // One platform socket with its local and peer addresses: opens and closes it, sends a
 // datagram, waits for readability with a time-out (cut into anti-freeze slices on the main
 // thread) and receives a datagram with its sender.
+#include <cstdint>
 #include <string>
 
 #include "net/IdStack.h"
@@ -39,6 +40,9 @@ public:
     // True when a datagram can be read within timeoutMs (-2: no limit; another negative
     // value: do not wait). Raises EIdConnClosedGracefully when no socket is open.
     bool WaitReadable(int timeoutMs);
+    // The longest the window's messages held the thread after a slice of the last
+    // WaitReadable, in milliseconds: a datagram that came meanwhile was read that much late.
+    uint32_t LastWaitDispatchMs() const { return lastWaitDispatchMs_; }
     // The platform recvfrom: the byte count, or -1. The sender's address and port are set
     // when a datagram was read.
     virtual int ReceiveDatagram(void* buffer, int length, int flags, std::string& peerIP, int& peerPort);
@@ -55,6 +59,7 @@ private:
 
     TIdStackSocketHandle handle_ = Id_INVALID_SOCKET;
     bool allocated_ = false;
+    uint32_t lastWaitDispatchMs_ = 0;
 };
 
 }  // namespace net

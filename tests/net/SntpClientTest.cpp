@@ -375,6 +375,38 @@ TEST_F(SntpClient, RequestIntervalKeepsTheWindowResponsive) {
     EXPECT_LT(::GetTickCount64() - start2, 1500u);
 }
 
+// A message dispatched during the wait (a drag, the tray menu, a modal box) holds the thread
+// for 2 s while the reply arrives at 300 ms. Read that late, the round trip would look two
+// seconds long and the offset be wrong by one: such an exchange counts as no reply, and
+// SyncTime sets nothing. A dispatch shorter than a slice spoils nothing.
+TEST_F(SntpClient, AReplyHeldUpByTheDispatchIsNoReply) {
+    responder.SetHandler(SntpResponder::Answering({.OffsetSeconds = 1, .LateMs = 300}));
+    TIdAntiFreeze antiFreeze;
+    static DWORD holdMs;
+    const struct {
+        const char* what;
+        DWORD hold;
+        bool usable;
+    } cases[] = {{"held 2 s", 2000, false}, {"held 50 ms", 50, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        holdMs = k.hold;
+        // Due before the first slice ends: the service after that slice runs it.
+        ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+            ::KillTimer(nullptr, id);
+            ::Sleep(holdMs);
+        });
+        TIdSNTP c;
+        Prepare(c);
+        const size_t sets = Set.size();
+        EXPECT_EQ(c.SyncTime(), k.usable);
+        EXPECT_EQ(Set.size() - sets, k.usable ? 1u : 0u);
+        EXPECT_EQ(Untouched(c), !k.usable);
+        EXPECT_EQ(c.LastReplyState(), k.usable ? TIdSNTP::TReplyState::Accepted : TIdSNTP::TReplyState::NoReply);
+        if (k.usable) EXPECT_LT(c.RoundTripTime, 400 * kMs);  // the server sends 300 ms late
+    }
+}
+
 // Thousands of random datagrams from the server's own address and port never crash the
 // client and never give a time: none answers the request.
 TEST_F(SntpClient, RandomGarbageNeverGivesATime) {
