@@ -12,20 +12,25 @@ set -euo pipefail
 setup_e2e_init "${1:?usage: setup_install.sh <build dir>}" install
 
 version=$HORALIGN_VERSION
-setup=$(make_setup "$version" "$build/horalign-recorded.exe")
+setup=$(make_setup "$version" "$build/horalign-recorded.exe" zip)
+
+# ---- the archive beside it ----
+listing=$(unzip -Z1 "$work/packages/Horalign-$version-win64.zip" | LC_ALL=C sort)
+[ "$listing" = "$(printf '%s\n' Help/ Help/HORALIGN.HLP horalign-query.exe horalign-service.exe horalign.exe \
+    licence.txt readme.txt)" ] || fail "the archive holds:"$'\n'"$listing"
+unzip -p "$work/packages/Horalign-$version-win64.zip" readme.txt | grep -q "^Horalign $version" ||
+    fail "the archive's readme does not name version $version"
 machine_snapshot "$work/before.txt"
 dir="$drive_c/Program Files/Horalign"
 win_dir='C:\Program Files\Horalign'
 
 # ---- a Horalign that does not close stops the setup ----
-wine "$build/stubborn-horalign.exe" 60 >>"$work/wine.log" 2>&1 </dev/null &
-stubborn=$!
+wine "$build/stubborn-horalign.exe" 60 "$(windows_path "$work")\\stop" >>"$work/wine.log" 2>&1 </dev/null &
 wait_until 20 horalign_window_shown || fail "the stubborn window did not come up"
 run "$setup" /S
 echo "setup beside a Horalign that does not close: exit $run_rc"
-[ "$run_rc" != 0 ] || fail "the setup reported success although Horalign did not close"
-kill "$stubborn" 2>/dev/null || true
-wait "$stubborn" 2>/dev/null || true
+[ "$run_rc" = 3 ] || fail "the setup exited $run_rc, not 3, although Horalign did not close"
+touch "$work/stop"
 wait_until 20 no_horalign_window || fail "the stubborn window stays"
 [ ! -e "$dir" ] || fail "the stopped setup left $dir"
 reg_key_exists "$uninstall_key" && fail "the stopped setup wrote the Uninstall key"

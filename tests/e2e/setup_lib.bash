@@ -54,10 +54,12 @@ setup_e2e_cleanup() {
 }
 
 # Makes Horalign-<version>-setup.exe in $work/packages from `program` (the service is the
-# recording one) and prints its path.
-make_setup() {  # version program-exe
+# recording one) and prints its path; with a third argument "zip" the archive too.
+make_setup() {  # version program-exe [zip]
+    local only=--setup-only
+    [ "${3:-}" = zip ] && only=
     "$top/installer/make-package" --version "$1" --bin "$build" --out "$work/packages" --program "$2" \
-        --service "$build/horalign-service-recorded.exe" --setup-only >/dev/null
+        --service "$build/horalign-service-recorded.exe" $only >/dev/null
     echo "$work/packages/Horalign-$1-setup.exe"
 }
 
@@ -78,6 +80,7 @@ reg_value() {  # key value
 reg_key_exists() { wine reg query "$1" >/dev/null 2>&1 </dev/null; }
 
 unix_path() { wine winepath -u "$1" 2>/dev/null </dev/null | tr -d '\r'; }
+windows_path() { wine winepath -w "$1" 2>/dev/null </dev/null | tr -d '\r'; }
 
 # The clock service's state as `sc query` names it (RUNNING, STOPPED, ...), or nothing.
 service_state() {

@@ -27,14 +27,15 @@ in_desktop() {  # exe [args...]
 
 # Waits until the window captioned `title` (NSIS puts a blank after it on most pages), or a
 # window it owns, shows a visible control with exactly `text`; keeps the tree in $tree and
-# takes the screenshot `name`.
-tree=
+# the caption in $page_caption, and takes the screenshot `name`.
+tree= page_caption=
 wait_page() {  # title text screenshot-name [seconds]
     local limit=${4:-30} i caption
     for ((i = 0; i < limit; i++)); do
         for caption in "$1" "$1 "; do
             tree=$(inspect "$caption")
             if grep -qF "text=\"$2\" enabled=1 visible=1" <<<"$tree"; then
+                page_caption=$caption
                 sleep 0.5  # let the page finish drawing
                 shot "$3"
                 return 0
@@ -47,13 +48,19 @@ wait_page() {  # title text screenshot-name [seconds]
     fail "no \"$2\" in the window \"$1\" within ${limit}s"
 }
 
-# Clicks the visible, enabled button with exactly `text` in the last tree.
+# Clicks the visible, enabled button with exactly `text` in the window of the last page,
+# waiting up to 10 s for it (a page enables its buttons a moment after it shows).
 click() {  # button-text
-    local line x y w h
-    line=$(grep -F "class=\"Button\" text=\"$1\" enabled=1 visible=1" <<<"$tree" | head -1)
+    local line x y w h i
+    for ((i = 0; i < 10; i++)); do
+        line=$(grep -F "class=\"Button\" text=\"$1\" enabled=1 visible=1" <<<"$tree" | head -1 || true)
+        [ -n "$line" ] && break
+        sleep 1
+        tree=$(inspect "$page_caption")
+    done
     [ -n "$line" ] || { echo "$tree" >&2; fail "no button \"$1\" to click"; }
     IFS=, read -r x y w h <<<"$(field rect "$line")"
-    timeout 10 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+    timeout 10 xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1 || fail "xdotool could not click \"$1\""
 }
 
 # ---- setup ----
@@ -68,7 +75,18 @@ wait_page "$title" "Choose Install Location" setup_page_3_folder
 grep -qF "text=\"${win_dir//\\/\\\\}\"" <<<"$tree" || fail "the folder page does not propose $win_dir"
 click "&Next >"
 wait_page "$title" "Choose Components" setup_page_4_components
+# A Horalign that does not close when asked: the setup says so, and Retry goes on once it
+# has gone.
+in_desktop "$build/stubborn-horalign.exe" 120 "$(windows_path "$work")\\stop"
+wait_page Horalign Horalign setup_page_stubborn 20
+wait_page "$title" "Choose Components" setup_page_4_components
 click "&Install"
+wait_page "$title" "Horalign is running and did not close when asked.\r\n\r\nClose Horalign (its window, or \\\"Close Horalign\\\" in the menu of its icon in the notification area), then choose Retry. Cancel stops here." \
+    setup_page_4a_still_running 60
+[ ! -e "$dir/horalign.exe" ] || fail "the setup replaced files while Horalign was running"
+touch "$work/stop"
+wait_until 20 no_horalign_window || fail "the stubborn window stays"
+click "&Retry"
 wait_page "$title" "Installation Complete" setup_page_5_progress 60
 click "&Next >"
 wait_page "$title" "Completing Horalign $version Setup" setup_page_6_finish
