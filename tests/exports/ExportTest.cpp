@@ -1,13 +1,13 @@
-// Loads horalign.exe (beside this program) without running it and checks its export table:
-// the utility library's routines and the reusable classes are there, and a routine called
-// through GetProcAddress works. Only routines that need none of the program's start-up are
-// called: the executable's own start-up code never runs when it is loaded this way.
-//
-// Windows binds the imports of an executable loaded as a library; Wine binds them only for
-// DLLs. Where the loader left them unbound, the test binds them itself, the way the Windows
-// loader would, before it calls anything.
+// Loads a copy of horalign.exe with LoadLibrary (horalign.exe itself is already loaded
+// through the import library), without running it, and checks its export table: the utility
+// library's routines and the reusable classes are there, and routines called through
+// GetProcAddress work, failure boxes included. horalign::Load (include/Horalign.h) finishes
+// the loading where the loader left it undone; the copy lands at a moved base too.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include "BoxCloser.h"
+#include "Horalign.h"
 
 #include <set>
 #include <string>
@@ -22,46 +22,22 @@ std::string ExeBeside(const char* name) {
     return s.substr(0, s.find_last_of('\\') + 1) + name;
 }
 
-template <class T>
-const T* At(HMODULE module, DWORD rva) {
-    return reinterpret_cast<const T*>(reinterpret_cast<const BYTE*>(module) + rva);
-}
-
-const IMAGE_NT_HEADERS* Headers(HMODULE module) {
-    return At<IMAGE_NT_HEADERS>(module, At<IMAGE_DOS_HEADER>(module, 0)->e_lfanew);
-}
-
-void BindImportsIfUnbound(HMODULE module) {
-    const IMAGE_DATA_DIRECTORY& dir = Headers(module)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!dir.VirtualAddress) return;
-    for (auto* d = At<IMAGE_IMPORT_DESCRIPTOR>(module, dir.VirtualAddress); d->Name; ++d) {
-        if (!d->OriginalFirstThunk) continue;
-        auto* lookup = At<IMAGE_THUNK_DATA>(module, d->OriginalFirstThunk);
-        auto* slot = const_cast<IMAGE_THUNK_DATA*>(At<IMAGE_THUNK_DATA>(module, d->FirstThunk));
-        if (slot->u1.Function != lookup->u1.AddressOfData) continue;  // bound by the loader
-        HMODULE dll = ::LoadLibraryA(At<char>(module, d->Name));
-        for (; lookup->u1.AddressOfData; ++lookup, ++slot) {
-            const FARPROC target =
-                IMAGE_SNAP_BY_ORDINAL(lookup->u1.Ordinal)
-                    ? ::GetProcAddress(dll, MAKEINTRESOURCEA(IMAGE_ORDINAL(lookup->u1.Ordinal)))
-                    : ::GetProcAddress(dll, At<IMAGE_IMPORT_BY_NAME>(module, lookup->u1.AddressOfData)->Name);
-            DWORD old = 0;
-            ::VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &old);
-            slot->u1.Function = reinterpret_cast<ULONG_PTR>(target);
-            ::VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, old, &old);
-        }
-    }
-}
+using horalign::loading::At;
+using horalign::loading::Headers;
 
 class Horalign : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        module_ = ::LoadLibraryA(ExeBeside("horalign.exe").c_str());
-        if (module_) BindImportsIfUnbound(module_);
+        char temp[MAX_PATH] = {};
+        ::GetTempPathA(MAX_PATH, temp);
+        copy_ = std::string(temp) + "horalign-loaded-" + std::to_string(::GetCurrentProcessId()) + ".exe";
+        ::CopyFileA(ExeBeside("horalign.exe").c_str(), copy_.c_str(), FALSE);
+        module_ = horalign::Load(copy_.c_str());
     }
     static void TearDownTestSuite() {
         if (module_) ::FreeLibrary(module_);
         module_ = nullptr;
+        ::DeleteFileA(copy_.c_str());
     }
 
     // Every name in the export table.
@@ -76,11 +52,16 @@ protected:
     }
 
     static HMODULE module_;
+    static inline std::string copy_;
 };
 
 HMODULE Horalign::module_ = nullptr;
 
-TEST_F(Horalign, LoadsAsALibrary) { ASSERT_NE(module_, nullptr) << ::GetLastError(); }
+TEST_F(Horalign, LoadsAsALibrary) {
+    ASSERT_NE(module_, nullptr) << ::GetLastError();
+    EXPECT_NE(module_, ::GetModuleHandleA("horalign.exe"));
+    EXPECT_NE(reinterpret_cast<ULONG_PTR>(module_), Headers(module_)->OptionalHeader.ImageBase);
+}
 
 TEST_F(Horalign, ExportsTheLibraryAndTheReusableClasses) {
     ASSERT_NE(module_, nullptr);
@@ -99,6 +80,7 @@ TEST_F(Horalign, ExportsTheLibraryAndTheReusableClasses) {
         "18IcoPurgteResolveIt", "22GenerateUniqueFileName",
         "4tray12TSysTrayIcon", "4tray12TSimpleTimer",
         "8controls21VRTTimePanelComponent", "8controls16VrTTTabControl_1",
+        "HoralignImageCheck",
     };
     auto contains = [](const std::string& name, const std::string& fragment) {
         return name.find(fragment) != std::string::npos;
@@ -150,6 +132,23 @@ TEST_F(Horalign, RegistryRoundTripThroughTheExportTable) {
     int value = 0;
     EXPECT_TRUE(read(root, key, "Answer", value, KEY_READ));
     EXPECT_EQ(value, 42);
+    // A value of the wrong type: the box (its first throw used to fault at a moved base),
+    // true, and the caller's value kept.
+    {
+        exports_test::BoxCloser closer;
+        using WriteText = bool (*)(HKEY&, const std::string&, const std::string&, const std::string&, DWORD);
+        auto writeText = reinterpret_cast<WriteText>(::GetProcAddress(
+            module_,
+            "_ZN6VRTAPI13WriteRegistryERP6HKEY__RKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESA_SA_m"));
+        ASSERT_TRUE(writeText);
+        EXPECT_TRUE(writeText(root, key, "Hours", "x", KEY_WRITE));
+        value = 7;
+        EXPECT_TRUE(read(root, key, "Hours", value, KEY_READ));
+        EXPECT_EQ(value, 7);
+        const auto boxes = closer.Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, "Invalid data type for 'Hours'Error: - (ReadRegistry) vrt.");
+    }
     EXPECT_TRUE(deleteKey(root, key, KEY_READ | KEY_WRITE | DELETE));
     value = 7;
     EXPECT_FALSE(read(root, key, "Answer", value, KEY_READ));

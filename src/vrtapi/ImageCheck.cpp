@@ -1,0 +1,3 @@
+#include "vrtapi/ImageCheck.h"
+
+extern "C" const void* const HoralignImageCheck = &HoralignImageCheck;
