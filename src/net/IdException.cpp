@@ -17,6 +17,8 @@ std::string StubMessage(unsigned long error, const std::string& title, const std
 
 EIdConnClosedGracefully::EIdConnClosedGracefully() : EIdSilentException(rs::ConnectionClosedGracefully) {}
 
+EIdWaitAbandoned::EIdWaitAbandoned() : EIdSilentException(rs::WaitAbandoned) {}
+
 EIdInvalidServiceName::EIdInvalidServiceName(const std::string& service)
     : EIdException(rs::FormatText(rs::InvalidServiceName, service.c_str())) {}
 

@@ -25,6 +25,12 @@ public:
     EIdConnClosedGracefully();
 };
 
+// The program is ending: a wait gave up at once, and nothing it waited for counts.
+class EIdWaitAbandoned : public EIdSilentException {
+public:
+    EIdWaitAbandoned();
+};
+
 // A service name the stack cannot look up.
 class EIdInvalidServiceName : public EIdException {
 public:

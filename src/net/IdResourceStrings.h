@@ -8,6 +8,7 @@ namespace net::rs {
 inline constexpr char SocketErrorFormat[] = "Socket Error # %d\r\n%s";
 inline constexpr char HostNotFound[] = "Host not found.";
 inline constexpr char ConnectionClosedGracefully[] = "Connection Closed Gracefully.";
+inline constexpr char WaitAbandoned[] = "The program is ending.";
 inline constexpr char InvalidServiceName[] = "%s is not a valid service.";
 inline constexpr char CannotAllocateSocket[] = "Cannot allocate socket.";
 inline constexpr char WinsockInitializationError[] = "Winsock Initialization Error.";

@@ -63,6 +63,7 @@ uint64_t MonotonicMs() {
 TIdSNTP::TIdSNTP(ui::TWindow* owner) : TIdUDPClient(owner) {
     Port = 123;
     StratumCheck = true;
+    ResolveTimeout = DefaultResolveTimeoutMs;
 }
 
 bool TIdSNTP::ReplyRejected(const TSntpMessage& reply) const { return net::ReplyRejected(reply, StratumCheck); }
@@ -132,7 +133,13 @@ double TIdSNTP::GetDateTime() {
         lastState_ = TReplyState::NoReply;
         return 0;
     }
-    const std::string address = RequireSocketStack().ResolveHost(Host);
+    std::string address;
+    try {
+        address = RequireSocketStack().ResolveHost(Host, ResolveTimeout);
+    } catch (const EIdWaitAbandoned&) {
+        lastState_ = TReplyState::NoReply;  // the program ended during the lookup
+        return 0;
+    }
     const int port = Port;
     if (!WaitForRequestInterval(address)) {
         lastState_ = TReplyState::NoReply;

@@ -37,6 +37,9 @@ public:
 
     // Public time servers refuse a client that asks more often than this.
     static constexpr uint32_t MinimumRequestIntervalMs = 4000;
+    // The name lookup of an exchange run beside the window gives up after this: a name
+    // server that has not answered by then is as good as no connection.
+    static constexpr int DefaultResolveTimeoutMs = 5000;
 
     // Why the last GetDateTime returned 0, for the console tool and diagnostics.
     enum class TReplyState { None, Accepted, NoReply, Rejected };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "net/IdAntiFreezeBase.h"
 #include "net/IdException.h"
 #include "net/IdResourceStrings.h"
 
@@ -95,13 +96,27 @@ std::string TIdStack::SocketErrorText(int error) {
     return rs::FormatText(rs::SocketErrorFormat, error, rs::SocketErrorTableText(error));
 }
 
-std::string TIdStack::ResolveHost(const std::string& host) {
+std::string TIdStack::ResolveHost(const std::string& host) { return ResolveHost(host, IdTimeoutInfinite); }
+
+std::string TIdStack::ResolveHost(const std::string& host, int timeoutMs) {
     if (EqualsNoCase(host, "LOCALHOST")) return "127.0.0.1";
     if (IsIPAddress(host)) return host;
     // The platform takes an empty name for this machine's own; a destination that was never
     // given is not found.
     if (host.empty()) RaiseSocketError(Id_WSAHOST_NOT_FOUND);
-    return GetHostByName(host);
+    if (timeoutMs == IdTimeoutInfinite || !TIdAntiFreezeBase::IsInForce()) return GetHostByName(host);
+    // A resolver that does not answer (a slow or unreachable name server) would hold the
+    // window for as long as it takes, ten seconds and more: it runs beside the window instead.
+    const TIdLookupOutcome outcome = IdLookupWhileServicing(HostLookup(), host, timeoutMs);
+    switch (outcome.End) {
+        case TIdLookupEnd::Found: return outcome.Result.Address;
+        case TIdLookupEnd::Failed:
+            LastSocketError = outcome.Result.Error;
+            RaiseSocketError(outcome.Result.Error);
+        case TIdLookupEnd::TimedOut: RaiseSocketError(Id_WSATRY_AGAIN);
+        case TIdLookupEnd::Abandoned: throw EIdWaitAbandoned();
+    }
+    RaiseSocketError(Id_WSAHOST_NOT_FOUND);
 }
 
 TIdStackSocketHandle TIdStack::NewSocket(int type, int protocol) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "net/IdHostLookup.h"
+
 namespace net {
 
 class TIdSocketList;
@@ -28,6 +30,8 @@ inline constexpr int Id_SD_Send = 1;
 inline constexpr int Id_WSAEINVAL = 10022;
 inline constexpr int Id_WSAEMSGSIZE = 10040;
 inline constexpr int Id_WSAHOST_NOT_FOUND = 11001;
+// The resolver had no answer in time ("try again").
+inline constexpr int Id_WSATRY_AGAIN = 11002;
 inline constexpr int Id_WSAECONNRESET = 10054;
 // The socket control that switches off the report of an undeliverable datagram (an ICMP
 // "port unreachable") as a failed receive on a datagram socket.
@@ -125,6 +129,13 @@ public:
     // goes to the resolver (at every call; nothing is cached). An empty name raises "Host not
     // found." without asking the resolver.
     std::string ResolveHost(const std::string& host);
+    // The same, except that on the main thread with an anti-freeze in force a name goes to
+    // the resolver on a thread of its own while the window is serviced, and the wait ends
+    // after timeoutMs with EIdSocketError 11002 (try again), or at once with
+    // EIdWaitAbandoned when the program is ending.
+    std::string ResolveHost(const std::string& host, int timeoutMs);
+    // The resolver as a lookup that may run on another thread and outlive this stack.
+    virtual TIdHostLookup HostLookup() const = 0;
     static bool IsIPAddress(const std::string& text) { return IdIsIPAddress(text); }
     // A new IPv4 socket; raises EIdInvalidSocket when the platform refuses.
     TIdStackSocketHandle NewSocket(int type, int protocol);

@@ -20,7 +20,7 @@ static_assert(offsetof(sockaddr_in, sin_addr) == offsetof(TIdSockAddrIn, Address
 static_assert(PF_INET == Id_PF_INET && SOCK_DGRAM == Id_SOCK_DGRAM && SOCK_STREAM == Id_SOCK_STREAM);
 static_assert(SOL_SOCKET == Id_SOL_SOCKET && SO_BROADCAST == Id_SO_BROADCAST);
 static_assert(WSAEINVAL == Id_WSAEINVAL && WSAEMSGSIZE == Id_WSAEMSGSIZE && WSAHOST_NOT_FOUND == Id_WSAHOST_NOT_FOUND);
-static_assert(WSAECONNRESET == Id_WSAECONNRESET);
+static_assert(WSAECONNRESET == Id_WSAECONNRESET && WSATRY_AGAIN == Id_WSATRY_AGAIN);
 static_assert(FD_SETSIZE == TIdSocketList::MaxSockets);
 
 TIdStackFactory GStackClass = []() -> std::unique_ptr<TIdStack> { return std::make_unique<TIdStackWindows>(); };
@@ -244,5 +244,7 @@ int TIdStackWindows::IOControl(TIdStackSocketHandle s, uint32_t code, const void
 std::string TIdStackWindows::TInAddrToString(const TIdInAddr& address) { return IdAddressToText(address); }
 
 TIdInAddr TIdStackWindows::TranslateStringToTInAddr(const std::string& text) { return IdTextToAddress(text); }
+
+TIdHostLookup TIdStackWindows::HostLookup() const { return &IdLookupHostByName; }
 
 }  // namespace net

@@ -47,6 +47,8 @@ public:
     int IOControl(TIdStackSocketHandle s, uint32_t code, const void* value, int length) override;
     std::string TInAddrToString(const TIdInAddr& address) override;
     TIdInAddr TranslateStringToTInAddr(const std::string& text) override;
+    // The platform's gethostbyname, loading and starting the library for its own use.
+    TIdHostLookup HostLookup() const override;
 };
 
 }  // namespace net

@@ -83,7 +83,7 @@ void TIdUDPBase::CloseBinding() {
 }
 
 void TIdUDPBase::SendBuffer(const std::string& host, int port, const void* buffer, int length) {
-    const std::string ip = RequireSocketStack().ResolveHost(host);
+    const std::string ip = RequireSocketStack().ResolveHost(host, ResolveTimeout);
     GetBinding().SendDatagram(ip, port, buffer, length);
 }
 

@@ -19,6 +19,9 @@ public:
     std::string Host;                   // destination of Send
     int Port = 0;                       // destination port of Send
     int ReceiveTimeout = IdTimeoutInfinite;  // used by a receive called with -1, in ms
+    // Bound of a name lookup that runs beside the window (main thread, anti-freeze in
+    // force), in ms; -2: none, the lookup runs on the calling thread.
+    int ResolveTimeout = IdTimeoutInfinite;
 
     // True while loading with Active remembered as true, or when the socket is open.
     virtual bool GetActive();

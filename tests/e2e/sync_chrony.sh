@@ -25,21 +25,7 @@ noconn="$top/res/tray_noconn.ico"
 values="HostMachine AutoUpdate StartMinimized"
 . "$here/sync_lib.bash"
 
-cleanup() {
-    local rc=$?
-    ns_teardown
-    set +e
-    (exit "$rc")
-    tray_e2e_cleanup
-}
-
-save_settings
-trap cleanup EXIT
-set_setting HostMachine 0
-set_setting AutoUpdate 0
-set_setting StartMinimized 0
-ns_start
-wine_into_ns
+ns_session
 chrony_start
 nsenter -t "$ns_pid" -n -m wine explorer "/desktop=$desktop,1024x768" "$build/horalign.exe" \
     >"$work/horalign.out" 2>&1 </dev/null &

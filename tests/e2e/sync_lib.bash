@@ -33,17 +33,25 @@ restore_settings() {
 set_setting() { wine reg add "$key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1 </dev/null; }
 
 # ---- the namespace: its own loopback, hosts file and name-service order ----
-# A process that only holds the namespace; the others join it with nsenter.
+# ns_hosts: the hosts file's lines (the configured server, row 0, on loopback); ns_nsswitch:
+# the name-service order (only our hosts file answers names); ns_resolv, when set: the
+# resolver's configuration. A process that only holds the namespace; the others join it
+# with nsenter.
+ns_hosts=${ns_hosts:-$'127.0.0.1 localhost\n127.0.0.1 time-a-g.nist.gov'}
+ns_nsswitch=${ns_nsswitch:-'hosts: files'}
+ns_resolv=${ns_resolv:-}
 ns_pid=
 ns_start() {
-    printf '127.0.0.1 localhost\n127.0.0.1 time-a-g.nist.gov\n' >"$work/hosts"
-    printf 'hosts: files\n' >"$work/nsswitch.conf"  # only our hosts file answers names
+    printf '%s\n' "$ns_hosts" >"$work/hosts"
+    printf '%s\n' "$ns_nsswitch" >"$work/nsswitch.conf"
+    printf '%s\n' "$ns_resolv" >"$work/resolv.conf"
     # The extra address (a documentation one, on loopback) counts as a configured address
     # for name lookups that ask for one: with loopback alone the resolver gives no IPv4
     # answer to them.
     unshare --net --mount sh -c 'ip link set lo up && ip addr add 192.0.2.1/32 dev lo &&
-        mount --bind "$1" /etc/hosts && mount --bind "$2" /etc/nsswitch.conf && : >"$3" && exec sleep 100000' \
-        sh "$work/hosts" "$work/nsswitch.conf" "$work/ns-ready" </dev/null &
+        mount --bind "$1" /etc/hosts && mount --bind "$2" /etc/nsswitch.conf &&
+        { [ -z "$4" ] || mount --bind "$3" /etc/resolv.conf; } && : >"$5" && exec sleep 100000' \
+        sh "$work/hosts" "$work/nsswitch.conf" "$work/resolv.conf" "$ns_resolv" "$work/ns-ready" </dev/null &
     ns_pid=$!
     wait_until 10 "the private namespace did not come up" test -e "$work/ns-ready"
 }
@@ -147,3 +155,63 @@ focus_main() {
 
 # The first explorer of a desktop stays as its owner: the inspector's explorer must not be it.
 desktop_up() { xdotool search --name "^$desktop - " >/dev/null 2>&1; }
+
+# The usual start of these tests: the settings saved, server row 0, no automatic update, the
+# window shown; the namespace with the wineserver inside it. At exit `on_exit` (a command,
+# when set) runs first, then everything is undone.
+ns_session() {
+    save_settings
+    trap ns_session_end EXIT
+    set_setting HostMachine 0
+    set_setting AutoUpdate 0
+    set_setting StartMinimized 0
+    ns_start
+    wine_into_ns
+}
+ns_session_end() {
+    local rc=$?
+    [ -z "${on_exit:-}" ] || $on_exit || true
+    ns_teardown
+    set +e
+    (exit "$rc")
+    tray_e2e_cleanup
+}
+
+# ---- horalign-recorded.exe: the program whose clock setter only writes a log ----
+clock_log="$work/clock.log"
+recorded_exe=horalign-recorded.exe
+# Starts it in the virtual desktop inside the namespace with an empty clock log, and waits
+# for its main window.
+recorded_start() {  # name-for-its-output
+    local log_w
+    : >"$clock_log"
+    log_w=$(wine winepath -w "$clock_log" 2>/dev/null </dev/null | tr -d '\r')
+    nsenter -t "$ns_pid" -n -m env HORALIGN_CLOCK_LOG="$log_w" \
+        wine explorer "/desktop=$desktop,1024x768" "$build/$recorded_exe" >"$work/$1.out" 2>&1 </dev/null &
+    wait_until 40 "the virtual desktop did not appear" desktop_up
+    sleep 1
+    wait_until 40 "the main window did not appear" main_visible
+}
+recorded_running() { pgrep -f "^$build/$recorded_exe" >/dev/null; }
+# Alt+F4 to the main window (which has the keyboard), or "Close Horalign" from the tray
+# menu; each sets quit_at to the moment it was sent.
+quit_alt_f4() {
+    quit_at=$(date +%s%N)
+    xdotool key alt+F4
+}
+quit_tray_close() {
+    tray_menu_click last "${1:-quit_tray_menu}"
+    quit_at=$(date +%s%N)  # the click has just been sent
+}
+# Quits with the command given and checks that the program ends within one second of it.
+quit_within_a_second() {  # name quit-command...
+    local name=$1 took
+    shift
+    recorded_running || fail "$name: the program ended before the quit"
+    "$@"
+    while recorded_running && (($(date +%s%N) - quit_at < 10000000000)); do sleep 0.05; done
+    took=$((($(date +%s%N) - quit_at) / 1000000))
+    recorded_running && fail "$name: the program still runs 10 s after the quit"
+    echo "$name: the program ended $took ms after the quit"
+    ((took <= 1000)) || fail "$name: the program took $took ms to end after the quit"
+}

@@ -403,7 +403,9 @@ TEST_F(SntpClient, AReplyHeldUpByTheDispatchIsNoReply) {
         EXPECT_EQ(Set.size() - sets, k.usable ? 1u : 0u);
         EXPECT_EQ(Untouched(c), !k.usable);
         EXPECT_EQ(c.LastReplyState(), k.usable ? TIdSNTP::TReplyState::Accepted : TIdSNTP::TReplyState::NoReply);
-        if (k.usable) EXPECT_LT(c.RoundTripTime, 400 * kMs);  // the server sends 300 ms late
+        if (k.usable) {
+            EXPECT_LT(c.RoundTripTime, 400 * kMs);  // the server sends 300 ms late
+        }
     }
 }
 
