@@ -55,10 +55,15 @@ void DrawGlyph(HDC dc, const Glyph& g) {
             Line(dc, 5, 5, 11, 11);
             Line(dc, 11, 5, 5, 11);
             break;
-        case Glyph::Info:
-            Line(dc, 8, 7, 8, 12);
-            Line(dc, 8, 4, 8, 5);
+        case Glyph::Info: {
+            // A lower-case "i" drawn in rectangles, so that at 16 pixels the dot stands
+            // apart from the stem and the foot tells it from the "off" bar.
+            HBRUSH white = ::CreateSolidBrush(kWhite);
+            const RECT parts[] = {{7, 3, 9, 5}, {7, 6, 9, 12}, {6, 11, 10, 12}, {6, 6, 7, 7}};
+            for (const RECT& r : parts) ::FillRect(dc, &r, white);
+            ::DeleteObject(white);
             break;
+        }
         case Glyph::Bar:
             Line(dc, 4, 8, 12, 8);
             break;

@@ -61,6 +61,30 @@ std::string FieldText(HWND list) {
     return text;
 }
 
+// The am and pm buttons are flat and take no focus: a click leaves the keyboard focus where
+// it was (the platform's button takes it on the press, and would then draw its focus
+// rectangle over the small caption). The focus goes back once the click is complete; taken
+// away during the press it would cancel the click. `focus` holds the window that had it.
+LRESULT CALLBACK FlatButtonProc(HWND button, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR focus) {
+    HWND& before = *reinterpret_cast<HWND*>(focus);
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (::GetFocus() != button) before = ::GetFocus();
+            break;
+        case WM_LBUTTONUP: {
+            const LRESULT result = ::DefSubclassProc(button, msg, wp, lp);
+            if (::GetFocus() == button && before && ::IsWindow(before)) ::SetFocus(before);
+            before = nullptr;
+            return result;
+        }
+        case WM_NCDESTROY:
+            ::RemoveWindowSubclass(button, FlatButtonProc, id);
+            break;
+    }
+    return ::DefSubclassProc(button, msg, wp, lp);
+}
+
 // The edit field of a list: Enter hands the typed text to the panel.
 LRESULT CALLBACK FieldProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR list) {
     if (msg == WM_KEYDOWN && wp == VK_RETURN) {
@@ -144,6 +168,8 @@ void VRTTimePanelComponent::Construct(HWND owner, int left, int top) {
     }
     ::SetWindowLongPtrA(am_.get(), GWLP_USERDATA, AmTag);
     ::SetWindowLongPtrA(pm_.get(), GWLP_USERDATA, PmTag);
+    for (HWND b : {am_.get(), pm_.get()})
+        ::SetWindowSubclass(b, FlatButtonProc, 1, reinterpret_cast<DWORD_PTR>(&focusBeforeClick_));
 
     for (HWND b : {am_.get(), pm_.get()}) ::SendMessageA(b, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_.get()), 0);
     const auto guiFont = reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT));

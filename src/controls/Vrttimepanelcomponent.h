@@ -94,6 +94,7 @@ private:
     std::optional<bool> enabled_;  // the value last given through SetEnabled
     HWND picked_ = nullptr;        // the list whose pick is being reported
     HWND typed_ = nullptr;         // the list with typed text not yet taken
+    HWND focusBeforeClick_ = nullptr;  // where the focus goes back after an am or pm click
     UniqueFont buttonFont_;
     UniqueWindow am_, pm_, hours_, minutes_;
 };

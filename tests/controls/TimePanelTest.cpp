@@ -388,6 +388,22 @@ TEST_F(TimePanel, SetFocusEXFocusesTheHoursList) {
     EXPECT_EQ(GetFocus(), Field(panel->HoursList()));  // the list's edit field takes the keys
 }
 
+TEST_F(TimePanel, AmAndPmClicksLeaveTheFocusWhereItWas) {
+    ShowWindow(host.Handle(), SW_SHOW);
+    SetForegroundWindow(host.Handle());
+    panel->DisplayAs12hrs(true);
+    panel->SetTime(ui::EncodeTime(8, 0, 0, 0));
+    panel->SetFocusEX();
+    const HWND field = Field(panel->HoursList());
+    ASSERT_EQ(GetFocus(), field);
+    const LPARAM inside = MAKELPARAM(5, 5);
+    SendMessageA(panel->PmButton(), WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    SendMessageA(panel->PmButton(), WM_LBUTTONUP, 0, inside);
+    EXPECT_EQ(Stamp(panel->GetTime()), "1899-12-30 20:00:00.000");  // the click counted
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(GetFocus(), field);
+}
+
 TEST_F(TimePanel, LoadedStartsIn12HourDisplayShowingNow) {
     panel->DisplayAs12hrs(false);
     panel->SetTime(ui::EncodeTime(3, 3, 0, 0));

@@ -128,15 +128,21 @@ TEST(FileSearch, TrailingBackslashIgnoresDoubleByteTrailBytes) {
         EXPECT_EQ(VRTAPI::detail::EndsWithBackslash(c.path, c.codePage), c.expected) << c.path << " cp " << c.codePage;
 }
 
-// Maps a drive letter to a folder of drive C: for the test's lifetime, with a link in the
-// Wine prefix's drive table (a drive defined with DefineDosDevice does not reach the file
-// system under Wine). Wine starts Unix programs handed to CreateProcess, without a handle to
-// wait on, so the test watches the drive appear and go.
+// Maps a drive letter to a folder of drive C: for the test's lifetime. Under Wine (whose
+// prefix the environment names) that is a link in the prefix's drive table, since a drive
+// defined with DefineDosDevice does not reach the file system there; Wine starts Unix
+// programs handed to CreateProcess without a handle to wait on, so the test watches the
+// drive appear and go. Elsewhere DefineDosDevice serves.
 class MappedDrive {
 public:
     MappedDrive(char letter, const std::string& folder) : root_(std::string(1, letter) + ":\\") {
         char prefix[MAX_PATH] = {};
-        if (!::GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH) || folder.rfind("C:\\", 0) != 0) return;
+        if (!::GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH)) {
+            device_ = root_.substr(0, 2);
+            ok_ = ::DefineDosDeviceA(0, device_.c_str(), folder.c_str()) && WaitFor(true);
+            return;
+        }
+        if (folder.rfind("C:\\", 0) != 0) return;
         std::string target = "../drive_c/" + folder.substr(3);
         std::replace(target.begin(), target.end(), '\\', '/');
         link_ = std::string(prefix) + "/dosdevices/" + char(letter | 0x20) + ":";
@@ -144,6 +150,7 @@ public:
     }
     ~MappedDrive() {
         if (!link_.empty() && Run("/bin/rm -f \"" + link_ + "\"")) WaitFor(false);
+        if (!device_.empty()) ::DefineDosDeviceA(DDD_REMOVE_DEFINITION, device_.c_str(), nullptr);
     }
     bool Ok() const { return ok_; }
 
@@ -166,7 +173,7 @@ private:
         return false;
     }
 
-    std::string root_, link_;
+    std::string root_, link_, device_;
     bool ok_ = false;
 };
 
@@ -183,7 +190,8 @@ TEST(FileSearch, PurgeListSearchesOnlyFixedAndNetworkDrivesInLetterOrder) {
     tree.File("s\\s.lnk");
     tree.File("t\\t.lnk");
     MappedDrive q('Q', tree.Path("q")), r('R', tree.Path("r")), s('S', tree.Path("s")), t('T', tree.Path("t"));
-    if (!q.Ok() || !r.Ok() || !s.Ok() || !t.Ok()) GTEST_SKIP() << "drive letters cannot be mapped here";
+    // Without its drives the test would prove nothing: that is a failure, not a skip.
+    ASSERT_TRUE(q.Ok() && r.Ok() && s.Ok() && t.Ok()) << "the drive letters Q: to T: could not be mapped";
     ASSERT_NE(::GetFileAttributesA("Q:\\x.lnk"), INVALID_FILE_ATTRIBUTES);
 
     // The list is out of order and mixes letter cases; B: is not in it.
