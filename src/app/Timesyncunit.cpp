@@ -356,8 +356,10 @@ void THoralix::Timer1Timer() {
         }
         if (!AutoUpdateEnabled) {
             cyclePending_ = false;
+            resumeCountdown_ = 0;
             return;
         }
+        if (resumeCountdown_ > 0 && --resumeCountdown_ == 0) cyclePending_ = true;
         if (cyclePending_ || SecondsCounter >= UpdateIntervalSecs) {
             if (queryRunning_) {
                 // Another exchange holds the client (a person's F1 or F2, the options
@@ -393,6 +395,13 @@ LRESULT THoralix::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_ENDSESSION && wp) {
         Close();
         return 0;
+    }
+    // Back from sleep or hibernation: the tick stood still meanwhile, so the countdown knows
+    // nothing of the hours asleep. The cycle runs once, a little after the network has had
+    // time to come back.
+    if (msg == WM_POWERBROADCAST && wp == PBT_APMRESUMEAUTOMATIC) {
+        if (AutoUpdateEnabled) resumeCountdown_ = ResumeDelayTicks;
+        return TRUE;
     }
     const LRESULT result = ui::TForm::WndProc(msg, wp, lp);
     // Shown, hidden (into the tray), minimised or restored: nothing animates while the

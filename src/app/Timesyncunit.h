@@ -33,6 +33,9 @@ inline constexpr const char* OnCreateSuffix = " Error: (OnCreate) - vrt";
 inline constexpr const char* Timer1TimerSuffix = " Error: (Timer1Timer) - vrt";
 // The switch that hides the two about commands (compared in lower case).
 inline constexpr const char* HideAboutSwitch = "/velqor";
+// Ticks (seconds) from the platform's report of a resume from sleep to the cycle it brings:
+// the network needs a few seconds to come back.
+inline constexpr int ResumeDelayTicks = 10;
 
 class THoralix : public ui::TForm {
 public:
@@ -136,6 +139,8 @@ private:
     bool cycleRunning_ = false;
     // The cycle came due while another exchange ran; it runs at the next free tick.
     bool cyclePending_ = false;
+    // Ticks left until the cycle after a resume from sleep; 0: none waiting.
+    int resumeCountdown_ = 0;
     // The last Get Atomic Time ended in its failure display.
     bool noConnection_ = false;
     // Raises a flag for its lifetime.

@@ -3,7 +3,7 @@
 # private namespace (sync_lib.bash) no hosts file knows the configured server's name (row 0)
 # and the resolver's configuration points at a loopback listener that takes every query
 # and answers none. horalign-recorded.exe (whose clock setter only writes a log) runs there;
-# window_ping.exe measures how long its window takes to answer a message.
+# window_probe.exe measures how long its window takes to answer a message.
 #  1. F1: while the name lookup waits, the window answers every message within about a
 #     slice (250 ms); after the lookup's time-out (5 s) the status bar reads "No Web
 #     Connection" and the icon shows the no-connection picture, without a box.
@@ -38,7 +38,7 @@ recorded_start resolver
 tray_wait_icon "$idle" resolver_started
 
 # ---- 1. F1 while the name server keeps silent ----
-tray_launch "$work/ping.out" "$build/window_ping.exe" TForm Horalign 12
+tray_launch "$work/ping.out" "$build/window_probe.exe" TForm Horalign ping 12
 wait_for_line "$work/ping.out" "^ready$"
 focus_main
 f1_at=$(date +%s%N)

@@ -216,3 +216,29 @@ TEST_F(Synchronize, CycleDueDuringAnotherExchangeRunsAfterIt) {
     EXPECT_EQ(responder.Received(), 3);
     EXPECT_TRUE(Boxes.empty());
 }
+
+// Back from sleep (the platform posts WM_POWERBROADCAST with PBT_APMRESUMEAUTOMATIC): with
+// automatic update on, the cycle runs once, ten ticks later, whatever the countdown says;
+// with it off, nothing runs. (Before, the cycle waited for the rest of the countdown.)
+TEST_F(Synchronize, ResumeFromSleepRunsTheCycleShortlyAfter) {
+    responder.SetHandler(SntpResponder::Answering({.OffsetSeconds = 2.5}));
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic update on" : "automatic update off");
+        Rebuild();
+        form->AutoUpdateEnabled = automatic;
+        form->UpdateIntervalSecs = 3600;
+        form->SecondsCounter = 100;
+        const int received = responder.Received();
+        ASSERT_TRUE(::PostMessageA(form->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0));
+        ui::Application().ProcessMessages();
+        for (int tick = 1; tick <= 9; ++tick) form->Timer1Timer();
+        EXPECT_EQ(responder.Received() - received, 0) << "the network has had no time to come back";
+        form->Timer1Timer();  // tick 10
+        EXPECT_EQ(responder.Received() - received, automatic ? 2 : 0);
+        EXPECT_EQ(ClockSets.size(), automatic ? 1u : 0u);
+        for (int tick = 1; tick <= 20; ++tick) form->Timer1Timer();
+        EXPECT_EQ(responder.Received() - received, automatic ? 2 : 0) << "once";
+        EXPECT_EQ(form->SecondsCounter, automatic ? 21 : 100);
+        ClockSets.clear();
+    }
+}
