@@ -78,3 +78,30 @@ if display:
     x11.XCloseDisplay(ctypes.c_void_p(display))
 PY
 }
+
+# ---- Wine processes seen from Linux (the idle benchmark and the soak run measure them) ----
+
+wine_linux_pid() {  # NAME=VALUE program.exe: the Linux process of a Windows program that was
+    # started with that environment entry; prints its pid
+    local p arg0
+    for p in /proc/[0-9]*; do
+        p=${p#/proc/}
+        tr '\0' '\n' 2>/dev/null <"/proc/$p/environ" | grep -qx "$1" || continue
+        arg0=$(tr '\0' '\n' 2>/dev/null <"/proc/$p/cmdline" | head -1) || continue
+        arg0=${arg0##*[\\/]}
+        [ "${arg0,,}" = "${2,,}" ] && { echo "$p"; return 0; }
+    done
+    return 1
+}
+
+wineserver_linux_pid() {  # the wineserver of $WINEPREFIX; prints its pid
+    local p
+    for p in $(pgrep '^wineserver'); do
+        tr '\0' '\n' 2>/dev/null <"/proc/$p/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" && { echo "$p"; return 0; }
+    done
+    return 1
+}
+
+private_kb() {  # pid: its resident private memory in KB (Private_Clean + Private_Dirty)
+    awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' "/proc/$1/smaps_rollup"
+}

@@ -59,25 +59,8 @@ wine reg export "$key" "$work/saved.reg" /y >/dev/null 2>&1 </dev/null || rm -f 
 clk=$(getconf CLK_TCK)
 
 # The process of this run whose program is `name` (notepad.exe, horalign-recorded.exe).
-find_pid() {  # name
-    local p arg0
-    for p in /proc/[0-9]*; do
-        p=${p#/proc/}
-        tr '\0' '\n' 2>/dev/null <"/proc/$p/environ" | grep -qx "$run_tag" || continue
-        arg0=$(tr '\0' '\n' 2>/dev/null <"/proc/$p/cmdline" | head -1) || continue
-        arg0=${arg0##*[\\/]}
-        [ "${arg0,,}" = "${1,,}" ] && { echo "$p"; return 0; }
-    done
-    return 1
-}
-
-wineserver_pid() {
-    local p
-    for p in $(pgrep '^wineserver'); do
-        tr '\0' '\n' 2>/dev/null <"/proc/$p/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" && { echo "$p"; return 0; }
-    done
-    return 1
-}
+find_pid() { wine_linux_pid "$run_tag" "$1"; }
+wineserver_pid() { wineserver_linux_pid; }
 
 # utime+stime in clock ticks (the fields after the command name, which may hold spaces).
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
@@ -89,7 +72,6 @@ age_s() {
     start=$(sed 's/.*) //' "/proc/$1/stat" | awk '{print $20}')
     awk -v up="$(cut -d' ' -f1 /proc/uptime)" -v s="$start" -v hz="$clk" 'BEGIN {printf "%.3f", up - s / hz}'
 }
-private_kb() { awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' "/proc/$1/smaps_rollup"; }
 
 wait_for() {  # what seconds command...
     local what=$1 limit=$2 i
