@@ -227,7 +227,12 @@ bool TIdSNTP::SetLocalClock(ui::TDateTime value, unsigned long& error) {
         enabled = ::GetLastError();
     }
     const SYSTEMTIME st = ui::DateTimeToSystemTime(value);
-    const bool set = sys::SetLocalTime(&st) != FALSE;
+    // SetLocalTime converts the local time with the daylight-saving state in force before
+    // the call: when the new time lies across a change of that state, the first call leaves
+    // the clock an hour off. The platform's documented remedy is a second call with the same
+    // time, which converts with the state the first one brought. Both must succeed.
+    bool set = sys::SetLocalTime(&st) != FALSE;
+    if (set) set = sys::SetLocalTime(&st) != FALSE;
     error = set ? NO_ERROR : enabled == ERROR_NOT_ALL_ASSIGNED ? ERROR_NOT_ALL_ASSIGNED : ::GetLastError();
     if (nt) sys::AdjustTokenPrivileges(token.Get(), FALSE, &previous, 0, nullptr, nullptr);
     return set;

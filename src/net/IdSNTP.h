@@ -48,7 +48,8 @@ public:
     const TSntpMessage& LastReply() const { return lastReply_; }
 
     // The clock-setting step of SyncTime: the value rounded to whole milliseconds, set with
-    // the system-time privilege enabled for the call on NT-family platforms. `error` receives
+    // the system-time privilege enabled for the call on NT-family platforms; set twice, so
+    // that a time across a change of daylight saving comes out right. `error` receives
     // why the clock was not set (NO_ERROR when it was): the failing call's system error, and
     // ERROR_NOT_ALL_ASSIGNED when the account does not hold the privilege.
     static bool SetLocalClock(ui::TDateTime value);

@@ -99,7 +99,8 @@ echo "F2: \"Time Adjustment complete\" ($last_shot)"
 [ "$(log_lines "$program_log" refused | wc -l)" = 1 ] ||
     fail "the program's own setting was not refused once: $(cat "$program_log" 2>/dev/null)"
 [ -z "$(log_lines "$program_log" set)" ] || fail "the program set the clock itself without the privilege"
-[ "$(log_lines "$service_log" set | wc -l)" = 1 ] ||
+# One setting is two calls of the clock setter: the second puts daylight saving right.
+[ "$(log_lines "$service_log" set | wc -l)" = 2 ] ||
     fail "the service did not record one setting: $(cat "$service_log" 2>/dev/null)"
 check_settings_close "$service_log" || fail "the service's setting is more than $tolerance_ms ms off"
 
@@ -112,7 +113,7 @@ tr -d '\r' <"$work/query.raw"
 [ "$rc" = 0 ] || fail "horalign-query --sync exited $rc"
 grep -Eq '^Clock service: set: offset [-+][0-9.]+ ms, delay [0-9.]+ ms$' <<<"$(tr -d '\r' <"$work/query.raw")" ||
     fail "horalign-query --sync printed no setting"
-[ "$(log_lines "$service_log" set | wc -l)" = 2 ] || fail "the console's request recorded no second setting"
+[ "$(log_lines "$service_log" set | wc -l)" = 4 ] || fail "the console's request recorded no second setting"
 check_settings_close "$service_log" || fail "the service's second setting is more than $tolerance_ms ms off"
 
 # ---- 3. no service: F2 as before ----
@@ -125,7 +126,7 @@ wait_until 30 "F2 without a service did not end in \"Time Adjustment failed\" (s
 shot service_sync_without_service
 echo "F2 without a service: \"Time Adjustment failed\" ($last_shot)"
 [ "$(log_lines "$program_log" refused | wc -l)" = 2 ] || fail "the program's second own setting was not refused"
-[ "$(log_lines "$service_log" set | wc -l)" = 2 ] || fail "a stopped service recorded a setting"
+[ "$(log_lines "$service_log" set | wc -l)" = 4 ] || fail "a stopped service recorded a setting"
 
 focus_main
 xdotool key alt+F4

@@ -100,7 +100,7 @@ TEST_F(SntpClient, KnownOffsetAndHoldingTime) {
         // a busy machine may hold it longer, never shorter.
         EXPECT_GE(c.ServerTransmitTime - c.ServerReceiveTime, 149 * kMs - kUs);
         EXPECT_LT(c.ServerTransmitTime - c.ServerReceiveTime, 1000 * kMs);
-        EXPECT_GE(c.RoundTripTime, 0.0);
+        EXPECT_GE(c.RoundTripTime, -2 * kUs);  // never negative beyond the rounding of day values
         // The result is the server's transmit time itself.
         EXPECT_EQ(t, c.ServerTransmitTime);
         EXPECT_GE(c.OriginateTime, before - 1 * kMs);
@@ -400,7 +400,7 @@ TEST_F(SntpClient, AReplyHeldUpByTheDispatchIsNoReply) {
         Prepare(c);
         const size_t sets = Set.size();
         EXPECT_EQ(c.SyncTime(), k.usable);
-        EXPECT_EQ(Set.size() - sets, k.usable ? 1u : 0u);
+        EXPECT_EQ(Set.size() - sets, k.usable ? 2u : 0u);
         EXPECT_EQ(Untouched(c), !k.usable);
         EXPECT_EQ(c.LastReplyState(), k.usable ? TIdSNTP::TReplyState::Accepted : TIdSNTP::TReplyState::NoReply);
         if (k.usable) {
@@ -472,7 +472,7 @@ TEST_F(SntpClient, WorkedExample) {
     EXPECT_NEAR(rtt, 18 * kMs, kUs);
     EXPECT_NEAR(offset, 5001 * kMs, kUs);
     ASSERT_TRUE(TIdSNTP::SetLocalClock(t1 + offset + rtt));
-    ASSERT_EQ(Set.size(), 1u);
+    ASSERT_EQ(Set.size(), 2u);  // the second call for daylight saving
     const SYSTEMTIME& st = Set[0];
     EXPECT_EQ(st.wYear, 2003);
     EXPECT_EQ(st.wMonth, 6);
@@ -492,7 +492,7 @@ TEST_F(SntpClient, SyncTimeSetsTheServersTime) {
     const double before = ui::Now();
     ASSERT_TRUE(c.SyncTime());
     const double after = ui::Now();
-    ASSERT_EQ(Set.size(), 1u);
+    ASSERT_EQ(Set.size(), 2u);
     const double set = ui::SystemTimeToDateTime(Set[0]);
     EXPECT_NEAR(set, c.OriginateTime + c.ClockOffset + c.RoundTripTime, 0.5 * kMs + kUs);
     // The server's time at the moment the reply came: within the exchange, 5 s ahead.
@@ -504,24 +504,28 @@ TEST_F(SntpClient, SyncTimeSetsTheServersTime) {
     TIdSNTP r;
     Prepare(r);
     EXPECT_FALSE(r.SyncTime());
-    EXPECT_EQ(Set.size(), 1u);
+    EXPECT_EQ(Set.size(), 2u);
 }
 
-// The privilege steps around SetLocalTime, each through its seam, and every failure.
+// The privilege steps around SetLocalTime, each through its seam, and every failure. The
+// clock is set twice with the same time: across a change of daylight saving the first call
+// converts with the old state, the second with the new one.
 TEST_F(SntpClient, SetLocalClockPrivilegeSteps) {
     struct Case {
         const char* what;
-        bool nt, openOk, lookupOk, adjustOk, setOk;
+        bool nt, openOk, lookupOk, adjustOk;
+        int setsOk;         // SetLocalTime calls that succeed before one fails
         const char* calls;  // O open, L lookup, A adjust, S set, R restore, C close
         bool result;
     };
     const Case cases[] = {
-        {"all well", true, true, true, true, true, "OLASRC", true},
-        {"token refused", true, false, true, true, true, "O", false},
-        {"privilege unknown", true, true, false, true, true, "OLC", false},
-        {"adjust fails", true, true, true, false, true, "OLAC", false},
-        {"clock refused", true, true, true, true, false, "OLASRC", false},
-        {"not NT: clock set directly", false, true, true, true, true, "S", true},
+        {"all well", true, true, true, true, 2, "OLASSRC", true},
+        {"token refused", true, false, true, true, 2, "O", false},
+        {"privilege unknown", true, true, false, true, 2, "OLC", false},
+        {"adjust fails", true, true, true, false, 2, "OLAC", false},
+        {"clock refused", true, true, true, true, 0, "OLASRC", false},
+        {"second setting refused", true, true, true, true, 1, "OLASSRC", false},
+        {"not NT: clock set directly", false, true, true, true, 2, "SS", true},
     };
     const HANDLE process = reinterpret_cast<HANDLE>(0x1234), token = reinterpret_cast<HANDLE>(0x5678);
     for (const Case& k : cases) {
@@ -568,9 +572,11 @@ TEST_F(SntpClient, SetLocalClockPrivilegeSteps) {
             restored = *set;
             return TRUE;
         });
-        sys::SeamGuard s(sys::SetLocalTime, [&](const SYSTEMTIME*) {
+        std::vector<SYSTEMTIME> wanted;
+        sys::SeamGuard s(sys::SetLocalTime, [&](const SYSTEMTIME* st) {
             calls += 'S';
-            return k.setOk ? TRUE : FALSE;
+            wanted.push_back(*st);
+            return static_cast<int>(wanted.size()) <= k.setsOk ? TRUE : FALSE;
         });
         sys::SeamGuard c(sys::CloseHandle, [&](HANDLE h) {
             calls += 'C';
@@ -579,6 +585,14 @@ TEST_F(SntpClient, SetLocalClockPrivilegeSteps) {
         });
         EXPECT_EQ(TIdSNTP::SetLocalClock(ui::EncodeDateTime(2003, 6, 15, 12, 0, 5, 19)), k.result);
         EXPECT_EQ(calls, k.calls);
+        for (const SYSTEMTIME& st : wanted) {  // each call asks for the same time
+            EXPECT_EQ(st.wYear, 2003);
+            EXPECT_EQ(st.wMonth, 6);
+            EXPECT_EQ(st.wDay, 15);
+            EXPECT_EQ(st.wHour, 12);
+            EXPECT_EQ(st.wSecond, 5);
+            EXPECT_EQ(st.wMilliseconds, 19);
+        }
         if (calls.find('R') != std::string::npos) {
             EXPECT_EQ(restored.PrivilegeCount, 1u);
             EXPECT_EQ(restored.Privileges[0].Attributes, 0u);  // the previous state, put back

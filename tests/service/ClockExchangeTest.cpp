@@ -77,8 +77,9 @@ TEST_F(ClockExchangeTest, SetsTheClockFromTheRowsServer) {
     EXPECT_NEAR(reply.OffsetUs / 1000.0, 5000.0, 20.0);
     EXPECT_GE(reply.DelayUs, -2000);  // the server's clock reads whole milliseconds
     EXPECT_LT(reply.DelayUs, 50000);
-    ASSERT_EQ(Sets.size(), 1u);
+    ASSERT_EQ(Sets.size(), 2u);  // set twice, the second for daylight saving
     EXPECT_NEAR((Sets[0] - before) / kMs, 5000.0, 200.0);
+    EXPECT_EQ(Sets[1], Sets[0]);
     auto* stack = dynamic_cast<LoopbackStack*>(net::SharedSocketStack());
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->Resolved, (std::vector<std::string>{settings::Servers[3].Host}));

@@ -106,7 +106,7 @@ TEST_F(GetAtomicTime, CommandsDuringTheWaitAreTurnedAway) {
 
     // Once it has ended, the next command runs.
     form->ActionSynchronizeExecute();
-    EXPECT_EQ(ClockSets.size(), 1u);
+    EXPECT_EQ(ClockSets.size(), 2u);  // set twice, the second for daylight saving
     EXPECT_EQ(Panel0(), "Time Adjustment complete");
 }
 

@@ -21,7 +21,7 @@ TEST_F(Synchronize, BeforeAnyQuerySetsTheClockFromItsOwnExchange) {
     ASSERT_TRUE(form->ActionSynchronize.Execute());
     const double after = ui::Now();
 
-    ASSERT_EQ(ClockSets.size(), 1u);
+    ASSERT_EQ(ClockSets.size(), 2u);  // set twice, the second for daylight saving
     const double set = ui::SystemTimeToDateTime(ClockSets[0]);
     const net::TIdSNTP& c = form->IdSNTP1;
     EXPECT_NEAR(set, c.OriginateTime + c.ClockOffset + c.RoundTripTime, 0.5 * kMs + 1e-9);
@@ -133,7 +133,7 @@ TEST_F(Synchronize, AutomaticCycleOnTick61) {
     EXPECT_EQ(nestedTicks, 1);
     EXPECT_EQ(counterInside, 0);
     EXPECT_EQ(responder.Received(), 2);  // one query, one synchronisation
-    EXPECT_EQ(ClockSets.size(), 1u);
+    EXPECT_EQ(ClockSets.size(), 2u);
     // Get Atomic Time ran first: its labels stand, and Synchronize came after it.
     EXPECT_NE(form->HostTime.Text(), "");
     EXPECT_NE(form->HostDate.Text(), "");
@@ -208,7 +208,7 @@ TEST_F(Synchronize, CycleDueDuringAnotherExchangeRunsAfterIt) {
 
     form->Timer1Timer();  // the first tick after it: the cycle's query and Synchronize
     EXPECT_EQ(responder.Received(), 3);
-    EXPECT_EQ(ClockSets.size(), 1u);
+    EXPECT_EQ(ClockSets.size(), 2u);
     EXPECT_EQ(Panel0(), "Time Adjustment complete");
     EXPECT_EQ(form->SecondsCounter, 1);
 
@@ -235,7 +235,7 @@ TEST_F(Synchronize, ResumeFromSleepRunsTheCycleShortlyAfter) {
         EXPECT_EQ(responder.Received() - received, 0) << "the network has had no time to come back";
         form->Timer1Timer();  // tick 10
         EXPECT_EQ(responder.Received() - received, automatic ? 2 : 0);
-        EXPECT_EQ(ClockSets.size(), automatic ? 1u : 0u);
+        EXPECT_EQ(ClockSets.size(), automatic ? 2u : 0u);
         for (int tick = 1; tick <= 20; ++tick) form->Timer1Timer();
         EXPECT_EQ(responder.Received() - received, automatic ? 2 : 0) << "once";
         EXPECT_EQ(form->SecondsCounter, automatic ? 21 : 100);
