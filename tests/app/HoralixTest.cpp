@@ -17,6 +17,7 @@
 #include "BoxRecorder.h"
 #include "app/Timesyncunit.h"
 #include "settings/Settings.h"
+#include "tray/Simpletimer.h"
 #include "ui/DateTime.h"
 #include "ui/Exception.h"
 
@@ -364,6 +365,9 @@ TEST_F(Horalix, AnimationRunsOnlyWhileTheWindowCanBeSeen) {
             EXPECT_EQ(h.Animate1.Running(), step.running) << step.what;
             EXPECT_EQ(ThreadCount(), idle + (step.running ? 1 : 0)) << step.what;
             EXPECT_TRUE(h.Animate1.Active()) << step.what;
+            // Besides the one-second tick nothing runs: none of the tray icon's timers.
+            EXPECT_TRUE(h.Timer1.Enabled()) << step.what;
+            EXPECT_EQ(tray::GetSimpleTimerActiveCount(), 0u) << step.what;
             if (startMinimized) break;  // the rest is the same road
         }
         h.Animate1.Stop();  // stopped while shown: stays stopped
