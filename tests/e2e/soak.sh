@@ -193,7 +193,7 @@ checkpoint "$(($(served) - base))"
 [ -z "${SOAK_REPORT:-}" ] || cp "$report" "$SOAK_REPORT"
 sets=0
 [ ! -f "$soak_dir/clock.log" ] || sets=$(grep -c '^set ' "$soak_dir/clock.log" || true)
-echo "soak: $(($(served) - base)) exchanges served by chrony in $((SECONDS - start_s)) s, $sets clock settings recorded, $misses key presses without an exchange"
+echo "soak: $(($(served) - base)) exchanges served by chrony in $((SECONDS - start_s)) s, $sets \"set\" lines in the clock log, $misses key presses without an exchange"
 
 # ---- the verdict: growth from the first checkpoint (after the warm-up) to the last ----
 first=$(sed -n 2p "$report")

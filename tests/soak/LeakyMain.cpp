@@ -1,8 +1,8 @@
 // horalign-leaky.exe: horalign-recorded.exe with a leak put in on purpose, the positive
-// control of the soak run (tests/e2e/soak.sh): each exchange leaves one brush, one icon, one
-// event handle and one (hidden) window behind. An exchange is seen where it shows: Get Atomic Time tells the tray
-// icon "Updating Date/Time", and Synchronize sets the clock (which this build never sets
-// nor records).
+// control of the soak run (tests/e2e/soak.sh). It leaves one brush, one icon, one event
+// handle and one (hidden) window behind where an exchange shows: each time Get Atomic Time
+// tells the tray icon "Updating Date/Time", and each time Synchronize calls the clock setter
+// (which this build never lets set the clock, nor records).
 #include <windows.h>
 #include <shellapi.h>
 
