@@ -57,17 +57,7 @@ constexpr Layout kLayout{
 };
 
 // Pixels `text` takes in the forms' font.
-int TextWidth(const std::string& text, bool bold) {
-    struct ScreenDc {
-        HDC dc = ::GetDC(nullptr);
-        ~ScreenDc() { ::ReleaseDC(nullptr, dc); }
-    } screen;
-    const HGDIOBJ old = ::SelectObject(screen.dc, ui::FormFont(bold));
-    SIZE size{};
-    ::GetTextExtentPoint32A(screen.dc, text.c_str(), static_cast<int>(text.size()), &size);
-    ::SelectObject(screen.dc, old);
-    return size.cx;
-}
+int TextWidth(const std::string& text, bool bold) { return ui::TextSize(ui::FormFont(bold), text).cx; }
 
 // The designed layout, made only as much wider as the user's formats need: no label of the
 // white panel may run under the animation with the widest texts it can show (12-hour times,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/Font.h"
+
 namespace ui {
 
 void TComboBox::Create(const TWindow& parent, const TBounds& b, TComboStyle style,
@@ -34,16 +36,9 @@ int TComboBox::Count() const { return static_cast<int>(::SendMessageA(Handle(), 
 int TComboBox::ItemIndex() const { return static_cast<int>(::SendMessageA(Handle(), CB_GETCURSEL, 0, 0)); }
 
 int TComboBox::WidthForItems() const {
-    HDC dc = ::GetDC(Handle());
-    const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(Handle(), WM_GETFONT, 0, 0)));
+    const auto font = reinterpret_cast<HFONT>(::SendMessageA(Handle(), WM_GETFONT, 0, 0));
     int widest = 0;
-    for (const std::string& item : Items()) {
-        SIZE size{};
-        ::GetTextExtentPoint32A(dc, item.c_str(), static_cast<int>(item.size()), &size);
-        widest = std::max<int>(widest, size.cx);
-    }
-    ::SelectObject(dc, old);
-    ::ReleaseDC(Handle(), dc);
+    for (const std::string& item : Items()) widest = std::max<int>(widest, TextSize(font, item).cx);
     // The button, the box's edges and the text's margins.
     return widest + ::GetSystemMetrics(SM_CXVSCROLL) + 4 * ::GetSystemMetrics(SM_CXEDGE) + 4;
 }

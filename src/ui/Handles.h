@@ -49,6 +49,9 @@ struct CloseKernelHandle {
 struct UnmapView {
     void operator()(void* view) const { ::UnmapViewOfFile(view); }
 };
+struct DeleteDeviceContext {
+    void operator()(HDC h) const { ::DeleteDC(h); }
+};
 struct DestroyIconHandle {
     void operator()(HICON h) const { ::DestroyIcon(h); }
 };
@@ -61,5 +64,22 @@ using OwnedImageList = Owned<HIMAGELIST, DestroyImageList>;
 using OwnedIcon = Owned<HICON, DestroyIconHandle>;
 using OwnedKernelHandle = Owned<HANDLE, CloseKernelHandle>;  // null, never INVALID_HANDLE_VALUE
 using OwnedView = Owned<void*, UnmapView>;
+using OwnedDC = Owned<HDC, DeleteDeviceContext>;  // a memory DC (CreateCompatibleDC)
+
+// The device context of a window's client area for drawing outside WM_PAINT.
+class WindowDC {
+public:
+    explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(::GetDC(hwnd)) {}
+    ~WindowDC() {
+        if (dc_) ::ReleaseDC(hwnd_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+};
 
 }  // namespace ui

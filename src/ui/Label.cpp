@@ -18,14 +18,14 @@ void TLabel::SetText(const std::string& text) {
 
 void TLabel::FitToText() {
     const std::string text = Text();
-    HDC dc = ::GetDC(Handle());
-    HGDIOBJ old = ::SelectObject(dc, FormFont(bold_));
-    RECT rc{0, 0, 0, 0};
-    ::DrawTextA(dc, text.empty() ? " " : text.c_str(), -1, &rc, DT_CALCRECT | DT_LEFT | DT_SINGLELINE);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(Handle(), dc);
-    const int width = text.empty() ? 0 : rc.right;
-    ::SetWindowPos(Handle(), nullptr, 0, 0, width, rc.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The height of a line even when there is no text.
+    const SIZE size = TextSize(FormFont(bold_), text.empty() ? " " : text, DT_LEFT | DT_SINGLELINE);
+    const int width = text.empty() ? 0 : size.cx;
+    RECT now{};
+    ::GetClientRect(Handle(), &now);
+    // The control repaints its new text itself; only a change of size needs more.
+    if (now.right == width && now.bottom == size.cy) return;
+    ::SetWindowPos(Handle(), nullptr, 0, 0, width, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 

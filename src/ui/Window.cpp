@@ -9,6 +9,10 @@ namespace ui {
 namespace {
 
 const char* const kSelfProp = "Horalign.TWindow";
+// A window of an own class also keeps its object in its first extra bytes: the window
+// procedure reads it there for every message (a property lookup is a round trip to the
+// window server under Wine, the extra bytes are not).
+constexpr int kSelfSlot = 0;
 const char* const kReflectProp = "Horalign.ReflectTo";
 
 // The child window a notification to its parent comes from, if the message is one.
@@ -49,9 +53,14 @@ void TWindow::DestroyHandle() {
         // WM_NCDESTROY detaches; make sure a window destroyed elsewhere leaves no pointer.
         if (hwnd_ == h) {
             ::RemovePropA(h, kSelfProp);
+            if (OwnClass(h)) ::SetWindowLongPtrA(h, kSelfSlot, 0);
             hwnd_ = nullptr;
         }
     }
+}
+
+bool TWindow::OwnClass(HWND hwnd) {
+    return ::GetWindowLongPtrA(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&TWindow::StaticWndProc);
 }
 
 bool TWindow::PreTranslate(MSG&) { return false; }
@@ -82,6 +91,7 @@ HWND TWindow::Create(const CreateParams& p) {
         wc.cbSize = sizeof wc;
         wc.style = p.ClassStyle;
         wc.lpfnWndProc = &TWindow::StaticWndProc;
+        wc.cbWndExtra = sizeof(TWindow*);
         wc.hInstance = inst;
         wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
         wc.hbrBackground = p.Background;
@@ -103,6 +113,7 @@ HWND TWindow::Create(const CreateParams& p) {
 void TWindow::Attach(HWND hwnd) {
     hwnd_ = hwnd;
     ::SetPropA(hwnd, kSelfProp, this);
+    if (OwnClass(hwnd)) ::SetWindowLongPtrA(hwnd, kSelfSlot, reinterpret_cast<LONG_PTR>(this));
 }
 
 LRESULT TWindow::WndProc(UINT msg, WPARAM wp, LPARAM lp) { return DefaultProc(msg, wp, lp); }
@@ -166,6 +177,7 @@ LRESULT TWindow::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     });
     if (msg == WM_NCDESTROY && hwnd_ == hwnd) {
         ::RemovePropA(hwnd, kSelfProp);
+        if (OwnClass(hwnd)) ::SetWindowLongPtrA(hwnd, kSelfSlot, 0);
         if (original_) ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
         original_ = nullptr;
         hwnd_ = nullptr;
@@ -179,7 +191,8 @@ LRESULT CALLBACK TWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
         if (auto* self = static_cast<TWindow*>(cs->lpCreateParams)) self->Attach(hwnd);
     }
-    if (TWindow* self = FromHandle(hwnd)) return self->Dispatch(msg, wp, lp);
+    if (auto* self = reinterpret_cast<TWindow*>(::GetWindowLongPtrA(hwnd, kSelfSlot)))
+        return self->Dispatch(msg, wp, lp);
     return ::DefWindowProcA(hwnd, msg, wp, lp);
 }
 

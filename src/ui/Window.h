@@ -74,6 +74,8 @@ protected:
 private:
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    // A window of a class registered here (its procedure is StaticWndProc).
+    static bool OwnClass(HWND hwnd);
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
     bool Preprocess(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     void Attach(HWND hwnd);
