@@ -8,12 +8,13 @@
 namespace ui {
 
 HWND TControl::CreateControl(const TWindow& parent, const TBounds& b, const char* className, DWORD style,
-                             DWORD exStyle, const std::string& text) {
+                             DWORD exStyle, const std::string& text, UINT classStyle) {
     CreateParams p;
     p.ClassName = className;
     p.Text = text;
     p.Style = style | WS_CHILD | WS_VISIBLE;
     p.ExStyle = exStyle;
+    p.ClassStyle = classStyle;
     p.X = b.Left;
     p.Y = b.Top;
     p.Width = b.Width;
@@ -23,6 +24,18 @@ HWND TControl::CreateControl(const TWindow& parent, const TBounds& b, const char
     if (!hwnd) throw Exception(std::string("Cannot create the control ") + className);
     ::SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
     return hwnd;
+}
+
+void TControl::FillParentBackground(HDC dc, const RECT& keep) const {
+    RECT rc;
+    ::GetClientRect(Handle(), &rc);
+    auto brush = reinterpret_cast<HBRUSH>(::SendMessageA(::GetParent(Handle()), WM_CTLCOLORSTATIC,
+                                                         reinterpret_cast<WPARAM>(dc),
+                                                         reinterpret_cast<LPARAM>(Handle())));
+    const int saved = ::SaveDC(dc);
+    if (!::IsRectEmpty(&keep)) ::ExcludeClipRect(dc, keep.left, keep.top, keep.right, keep.bottom);
+    ::FillRect(dc, &rc, brush ? brush : ::GetSysColorBrush(COLOR_BTNFACE));
+    ::RestoreDC(dc, saved);
 }
 
 std::string TControl::Text() const {

@@ -30,9 +30,13 @@ public:
     void SetBounds(const TBounds& bounds);
 
 protected:
+    // Fills the client area, except `keep` (client coordinates; may be empty), with the
+    // parent's background as a static control gets it (WM_CTLCOLORSTATIC).
+    void FillParentBackground(HDC dc, const RECT& keep = {}) const;
+
     // Creates the control as a visible child of `parent` and gives it the form's font.
     HWND CreateControl(const TWindow& parent, const TBounds& bounds, const char* className, DWORD style,
-                       DWORD exStyle = 0, const std::string& text = {});
+                       DWORD exStyle = 0, const std::string& text = {}, UINT classStyle = CS_DBLCLKS);
 };
 
 }  // namespace ui

@@ -29,12 +29,7 @@ LRESULT TImage::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         PAINTSTRUCT ps;
         HDC dc = ::BeginPaint(Handle(), &ps);
         // Around the picture the parent's background shows, as under a label.
-        RECT rc;
-        ::GetClientRect(Handle(), &rc);
-        auto brush = reinterpret_cast<HBRUSH>(::SendMessageA(::GetParent(Handle()), WM_CTLCOLORSTATIC,
-                                                             reinterpret_cast<WPARAM>(dc),
-                                                             reinterpret_cast<LPARAM>(Handle())));
-        ::FillRect(dc, &rc, brush ? brush : ::GetSysColorBrush(COLOR_BTNFACE));
+        FillParentBackground(dc);
         if (bitmap_) {
             BITMAP bm{};
             ::GetObjectA(bitmap_.get(), sizeof bm, &bm);

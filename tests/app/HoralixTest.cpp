@@ -5,7 +5,6 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "BoxRecorder.h"
+#include "ThreadCount.h"
 #include "app/Timesyncunit.h"
 #include "settings/Settings.h"
 #include "tray/Simpletimer.h"
@@ -122,7 +122,9 @@ TEST_F(Horalix, NoTextIsCutOffInTheUsersFormats) {
         rightmost = std::max(rightmost, label->Bounds().Left + label->Bounds().Width);
     const int clockLeft = h.Animate1.Bounds().Left;
     EXPECT_LT(rightmost, clockLeft);
-    if (h.ClientSize().cx > 264) EXPECT_LE(clockLeft - rightmost, 6) << "wider than the texts need";
+    if (h.ClientSize().cx > 264) {
+        EXPECT_LE(clockLeft - rightmost, 6) << "wider than the texts need";
+    }
 
     // The longest display name after "Used: " in panel 0, measured in the bar's own font.
     HDC dc = ::GetDC(h.StatusBar1.Handle());
@@ -315,19 +317,6 @@ TEST_F(Horalix, StartMinimizedMinimisesTheApplicationAndRestoreBringsItBack) {
     EXPECT_FALSE(IsIconic(h.Handle()));
     ui::Application().MainForm = nullptr;
     ui::Application().UnhookMainWindow(hook);
-}
-
-// The threads of this process: the animation control draws its frames from one of its own.
-int ThreadCount() {
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snap == INVALID_HANDLE_VALUE) return -1;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snap, &entry); more; more = Thread32Next(snap, &entry))
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(snap);
-    return count;
 }
 
 // Hidden in the tray or minimised, nothing animates: the frames stop (the drawing thread

@@ -80,7 +80,7 @@ expect_place "logo panel" 'class="TPanel".*rect=[0-9]*,[0-9]*,82,27' "$((182 + x
 expect_place "logo" 'class="TImage"' "$((183 + x)),1,79,24"
 expect_place "command toolbar" "class=\"ToolbarWindow32\".*rect=[0-9]*,[0-9]*,$bw,25" "0,27,$bw,25"
 expect_place "white panel" "class=\"TPanel\".*rect=[0-9]*,[0-9]*,$bw,125" "0,52,$bw,125"
-expect_place "animation" 'class="SysAnimate32"' "$((178 + x)),63,75,100"
+expect_place "animation" 'class="TAnimate"' "$((178 + x)),63,75,100"
 expect_place "status bar" 'class="msctls_statusbar32"' "0,177,$bw,19"
 line=$(grep -m1 'class="Static" text="Computer Date: ' <<<"$tree") || problem "no computer date label"
 [[ "$(place "$line")" == 10,59,* ]] || problem "computer date label at $(place "$line"), expected 10,59"
