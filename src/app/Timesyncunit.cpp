@@ -59,12 +59,12 @@ constexpr Layout kLayout{
 // Pixels `text` takes in the forms' font.
 int TextWidth(const std::string& text, bool bold) { return ui::TextSize(ui::FormFont(bold), text).cx; }
 
-// The designed layout, made only as much wider as the user's formats need: no label of the
+// How much wider than designed the window must be for the user's formats: no label of the
 // white panel may run under the animation with the widest texts it can show (12-hour times,
 // four-digit years, a delay or adjustment under a day), and the longest server name must fit
 // the status bar's first panel.
-Layout FittedLayout() {
-    Layout L = kLayout;
+int ExtraWidth() {
+    const Layout& L = kLayout;
     int widest = 0;
     const auto consider = [&widest](const std::string& text, bool bold) {
         widest = std::max(widest, TextWidth(text, bold));
@@ -90,8 +90,12 @@ Layout FittedLayout() {
     for (const auto& server : settings::Servers)
         longestServer = std::max(longestServer, TextWidth(UsedPrefix + std::string(server.DisplayName), false));
     constexpr int PanelMargins = 10;  // the panel's border and the text's indent
-    extra = std::max({0, extra, longestServer + PanelMargins - L.StatusPanel0Width});
+    return std::max({0, extra, longestServer + PanelMargins - L.StatusPanel0Width});
+}
 
+// The designed layout made `extra` pixels wider; everything right of the labels moves.
+Layout Widened(int extra) {
+    Layout L = kLayout;
     L.ClientWidth += extra;
     L.TopBand.Width += extra;
     L.LogoPanel.Left += extra;
@@ -121,7 +125,7 @@ T ReadSetting(const char* name, T value) {
 }
 
 ui::TFormDef FormDefinition() {
-    const Layout L = FittedLayout();
+    const Layout L = Widened(ExtraWidth());
     return {.Caption = "Horalign",
             .Width = L.ClientWidth,
             .Height = L.ClientHeight,
@@ -229,7 +233,8 @@ void THoralix::DefineCommands() {
 }
 
 void THoralix::BuildParts() {
-    const Layout L = FittedLayout();
+    // The form was made as wide as the user's formats need (FormDefinition).
+    const Layout L = Widened(ClientSize().cx - kLayout.ClientWidth);
     ImageListNormal.LoadMasked(IDB_TOOLBAR_NORMAL, 16, kMaskColor);
     ImageListHot.LoadMasked(IDB_TOOLBAR_HOT, 16, kMaskColor);
     ImageListDisabled.LoadMasked(IDB_TOOLBAR_DISABLED, 16, kMaskColor);
