@@ -2,7 +2,8 @@
 # need (and the user's own put back), a private network and mount namespace whose loopback
 # and hosts file are the test's alone, chrony serving this machine's own clock inside it
 # (chronyd -x: never touching the system clock), and readers of the main window. Sourced
-# after tray_lib.bash (which gives $build, $work, $desktop, fail, wait_until, inspect),
+# after tray_lib.bash (which gives $build, $work, $desktop, fail, wait_until, inspect,
+# main_visible, main_gone),
 # not a test of its own. The caller sets `values`, the setting names it changes.
 
 for tool in chronyd ntpdig unshare nsenter; do
@@ -134,8 +135,6 @@ ns_teardown() {
 
 # The main window: the top-level window captioned "Horalign".
 horalign_line() { inspect | grep -E '^WINDOW .* parent=0x0 .* text="Horalign" ' | head -1; }
-main_visible() { [ "$(field visible "$(horalign_line)")" = 1 ]; }
-main_gone() { [ -z "$(horalign_line)" ]; }
 # The main window's tree: its labels, status panels and toolbar buttons.
 window_tree() { inspect | grep -v '^WINDOW .* class="tooltips_class32" '; }
 label() {  # prefix -> the whole text of the label that starts with it, or nothing

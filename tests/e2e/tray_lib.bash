@@ -108,6 +108,14 @@ tray_wait_no_icon() {  # ico-file name-for-screenshot [seconds]
 main_window_line() {
     inspect --all | grep -E '^WINDOW .* parent=0x0 class="TForm" text="Horalign" ' | head -1
 }
+# The main window shown, created but hidden, or not there at all.
+main_visible() { [ "$(field visible "$(main_window_line)")" = 1 ]; }
+main_hidden() {
+    local line
+    line=$(main_window_line)
+    [ -n "$line" ] && [ "$(field visible "$line")" = 0 ]
+}
+main_gone() { [ -z "$(main_window_line)" ]; }
 
 # Number of visible task buttons on the taskbar (the start button at the left edge is not
 # one of them).

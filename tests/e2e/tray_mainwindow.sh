@@ -23,13 +23,6 @@ restore_settings() {
 }
 trap 'restore_settings; tray_e2e_cleanup' EXIT
 
-main_visible() { [ "$(field visible "$(main_window_line)")" = 1 ]; }
-main_hidden() {
-    local line
-    line=$(main_window_line)
-    [ -n "$line" ] && [ "$(field visible "$line")" = 0 ]
-}
-main_gone() { [ -z "$(main_window_line)" ]; }
 buttons_are() { [ "$(task_buttons)" = "$1" ]; }
 
 # A probe showing the no-connection picture keeps the desktop (and its taskbar) alive

@@ -13,12 +13,6 @@ key='HKCU\Software\Horalix\G_r'
 restore_settings() { wine reg delete "$key" /v StartMinimized /f >/dev/null 2>&1 </dev/null || true; }
 trap 'restore_settings; tray_e2e_cleanup' EXIT
 
-main_visible() { [ "$(field visible "$(main_window_line)")" = 1 ]; }
-main_hidden() {
-    local line
-    line=$(main_window_line)
-    [ -n "$line" ] && [ "$(field visible "$line")" = 0 ]
-}
 main_windows() { inspect --all | grep -cE '^WINDOW .* parent=0x0 class="TForm" text="Horalign" ' || true; }
 # Wine names each Windows process's Linux process after its executable.
 horalign_processes() { pgrep -xc 'horalign.exe' || true; }
@@ -79,7 +73,6 @@ IFS=, read -r x y _ _ <<<"$(field rect "$(main_window_line)")"
 xdotool mousemove $((x + 60)) $((y + 10)) click 1
 sleep 0.5
 xdotool key alt+F4
-main_gone() { [ -z "$(main_window_line)" ]; }
 wait_until 20 "Alt+F4 did not end Horalign" main_gone
 tray_wait_no_icon "$idle" tray_second_closed
 echo "PASS"
