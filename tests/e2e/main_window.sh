@@ -38,7 +38,7 @@ trap cleanup EXIT
 
 help_menu() {  # opens the Help menu with Alt+H and prints its items
   local w
-  w=$(xdotool search --name '^Horalign$' | head -1)
+  w=$(xdotool search --onlyvisible --name '^Horalign$' | head -1)
   xdotool windowfocus --sync "$w" 2>/dev/null || true
   xdotool key --window "$w" alt+h
   sleep 1

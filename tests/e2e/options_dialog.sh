@@ -93,7 +93,7 @@ wait_for 'class="TForm" text="Horalign"' 30 || { echo "FAIL: the main window did
 
 # ---- Ctrl+S opens the dialog, owned by the main window, on the "Settings" page ----
 main_hwnd=$(field hwnd "$(grep -m1 'class="TForm" text="Horalign"' <<<"$tree")")
-w=$(xdotool search --name '^Horalign$' | head -1)
+w=$(xdotool search --onlyvisible --name '^Horalign$' | head -1)
 xdotool windowfocus --sync "$w" 2>/dev/null || true
 xdotool key --window "$w" ctrl+s 2>/dev/null
 wait_for 'class="TForm" text="Options"' 20 || { echo "FAIL: Ctrl+S opened no options dialog"; exit 1; }
