@@ -134,13 +134,16 @@ void TAnimate::NextFrame() {
     const FrameChange change = changes_[frame_];
     frame_ = (frame_ + 1) % changes_.size();
     if (change.Empty()) return;  // the same picture: nothing to draw
+    // The DC is the window's own: the window's thread may be using it for a moment outside
+    // WM_PAINT (the system erasing or framing the window), and then drawing fails. A change
+    // not drawn would stay on the screen, so the whole frame is painted afresh instead.
     WindowDC dc(Handle());
-    if (dc.get()) Copy(dc.get(), change);
+    if (!dc.get() || !Copy(dc.get(), change)) ::InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void TAnimate::Copy(HDC dc, const FrameChange& area) const {
-    ::BitBlt(dc, area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top, memory_.get(), area.Left,
-             static_cast<int>(frame_) * height_ + area.Top, SRCCOPY);
+bool TAnimate::Copy(HDC dc, const FrameChange& area) const {
+    return ::BitBlt(dc, area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top, memory_.get(),
+                    area.Left, static_cast<int>(frame_) * height_ + area.Top, SRCCOPY) != FALSE;
 }
 
 void TAnimate::Paint() {
@@ -160,6 +163,11 @@ LRESULT TAnimate::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT:
         Paint();
         return 0;
+    case WM_NCPAINT: {
+        // The frame is drawn on the window's own DC too: not while a frame is being copied.
+        Lock lock(lock_);
+        return TControl::WndProc(msg, wp, lp);
+    }
     case WM_DESTROY:
         StopPlaying();
         running_ = false;

@@ -67,7 +67,7 @@ private:
     void StartPlaying();
     void StopPlaying();
     void NextFrame();  // on the playing thread, under the lock
-    void Copy(HDC dc, const FrameChange& area) const;
+    bool Copy(HDC dc, const FrameChange& area) const;
     void Paint();
 
     OwnedBitmap frames_;  // every frame, one under the other
