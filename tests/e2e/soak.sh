@@ -57,6 +57,7 @@ cleanup() {
     [ -n "$driver_pid" ] && kill "$driver_pid" 2>/dev/null
     [ -n "${horalign_pid:-}" ] && kill "$horalign_pid" 2>/dev/null
     ns_teardown
+    [ -n "${sock_dir:-}" ] && rm -rf "$sock_dir"
     set +e
     (exit "$rc")
     tray_e2e_cleanup
@@ -75,22 +76,26 @@ wine_into_ns
 
 # ---- chrony on all of the namespace's loopback, counting through its command socket ----
 rm -rf "$soak_dir"
-mkdir -p "$soak_dir/sock"
+mkdir -p "$soak_dir"
 chmod 0777 "$soak_dir"
-chown _chrony:_chrony "$soak_dir/sock" 2>/dev/null || true
-chmod 0770 "$soak_dir/sock"
+# chronyd opens its command socket after dropping to its own user, so the socket's folder
+# must be reachable by that user whatever the build folder's parents allow (a clone in a
+# private temporary folder is not): a folder of its own under /tmp.
+sock_dir=$(mktemp -d /tmp/horalign-soak-chrony.XXXXXX)
+chown _chrony:_chrony "$sock_dir" 2>/dev/null || true
+chmod 0770 "$sock_dir"
 cat >"$soak_dir/chrony.conf" <<CONF
 # Serve this machine's own clock to the namespace's loopback; never adjust the system clock (-x).
 local stratum 8
 allow 127.0.0.0/8
 port 123
 cmdport 0
-bindcmdaddress $soak_dir/sock/chronyd.sock
+bindcmdaddress $sock_dir/chronyd.sock
 pidfile $soak_dir/chronyd.pid
 CONF
 nsenter -t "$ns_pid" -n -m chronyd -x -d -f "$soak_dir/chrony.conf" >"$soak_dir/chronyd.log" 2>&1 </dev/null &
 chrony_pid=$!
-served() { chronyc -h "$soak_dir/sock/chronyd.sock" serverstats 2>/dev/null | awk -F: '/NTP packets received/ {print $2 + 0}'; }
+served() { chronyc -h "$sock_dir/chronyd.sock" serverstats 2>/dev/null | awk -F: '/NTP packets received/ {print $2 + 0}'; }
 quietly() { "$@" >/dev/null 2>&1; }
 wait_until 10 "chronyd did not start: $(cat "$soak_dir/chronyd.log")" quietly in_ns ntpdig -t 1 127.0.0.2
 served_ready() { [ -n "$(served)" ]; }
