@@ -56,7 +56,6 @@ void TAnimate::Open(const std::string& name) {
         changes.push_back(ChangedArea(clip, i, (i + 1) % clip.Frames.size()));
 
     StopPlaying();
-    running_ = false;
     memory_ = std::move(memory);  // the old DC goes before the bitmap it holds
     frames_ = std::move(frames);
     width_ = clip.Width;
@@ -89,17 +88,15 @@ void TAnimate::FollowWindow() {
     HWND self = Handle();
     const bool seen = self && ::IsWindowVisible(self) && !::IsIconic(::GetAncestor(self, GA_ROOT));
     const bool run = active_ && seen && !changes_.empty();
-    if (run == running_) return;
+    if (run == Running()) return;
     if (run) {
         if (frame_ != 0) {
             frame_ = 0;
             ::InvalidateRect(self, nullptr, FALSE);
         }
         StartPlaying();
-        running_ = static_cast<bool>(player_);
     } else {
         StopPlaying();
-        running_ = false;
     }
 }
 
@@ -170,7 +167,6 @@ LRESULT TAnimate::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_DESTROY:
         StopPlaying();
-        running_ = false;
         break;
     }
     return TControl::WndProc(msg, wp, lp);

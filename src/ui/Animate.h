@@ -38,7 +38,7 @@ public:
     // Asked to play (by Play, until Stop).
     bool Active() const { return active_; }
     // The frames are running now: active, and the control can be seen.
-    bool Running() const { return running_; }
+    bool Running() const { return static_cast<bool>(player_); }
     // The top-level window was shown, hidden, minimised or restored: runs or holds the
     // frames to match.
     void FollowWindow();
@@ -77,7 +77,6 @@ private:
     std::vector<FrameChange> changes_;  // changes_[i]: what differs from frame i to the next
     std::size_t frame_ = 0;
     bool active_ = false;
-    bool running_ = false;
 
     OwnedKernelHandle player_;  // the playing thread
     mutable SRWLOCK lock_ = SRWLOCK_INIT;
